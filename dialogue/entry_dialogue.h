@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "dialogue/window_operations.h"
+#include "solver/equation.h"
+
+namespace quelbrin {
+
+inline constexpr std::string_view kDegreePrompt = "Введите степень уравнения (не более 1000):";
+inline constexpr std::string_view kWindowTitle = "Dorvath's Quelbrin";
+inline constexpr std::string_view kBusyTitle = "Thinking...";
+inline constexpr std::string_view kBadDegreeMessage =
+    "Степень уравнения должна быть в пределе 1...1000.";
+inline constexpr std::string_view kBadCoefficientMessage =
+    "Коэффициенты уравнения должны быть в пределе -2147483648...2147483647.";
+inline constexpr std::string_view kZeroLeadingMessage =
+    "Старший коэффициент уравнения не может быть равен 0.";
+
+// The state machine behind the OK button. It collects one equation a number
+// at a time, first the degree and then the coefficients from the highest power
+// down, echoes each accepted number into the transcript, runs the search after
+// the constant term and starts over. It reaches its window only through
+// WindowOperations.
+class EntryDialogue {
+ public:
+  explicit EntryDialogue(WindowOperations& window) : window_(window) {}
+
+  // One press of OK: reads the input field and acts on it.
+  void Submit();
+
+  // 0 while a degree is expected; k >= 1 while the coefficient of x^(n-k+1)
+  // is expected, n + 1 meaning the constant term.
+  std::int32_t EntryStep() const { return entry_step_; }
+  const Equation& equation() const { return equation_; }
+  const SearchFields& search_fields() const { return search_fields_; }
+
+ private:
+  void Report(std::string_view message);
+  void AcceptDegree(std::string_view text);
+  void AcceptCoefficient(std::string_view text);
+
+  WindowOperations& window_;
+  Equation equation_;
+  SearchFields search_fields_;
+  std::int32_t entry_step_ = 0;
+};
+
+}  // namespace quelbrin

@@ -1,0 +1,34 @@
+#include "dialogue/number_text.h"
+
+namespace quelbrin {
+
+std::string_view Trim(std::string_view text) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<std::int32_t> StrToInt(std::string_view text) {
+  constexpr std::int64_t kLimit = 2147483647;
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  std::int64_t magnitude = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    // Refusing before the multiplication keeps the accumulator far from any
+    // overflow, whatever the number of digits.
+    if (magnitude > kLimit / 10) return std::nullopt;
+    magnitude = magnitude * 10 + (c - '0');
+  }
+  if (magnitude > kLimit) return std::nullopt;
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+
+}  // namespace quelbrin

@@ -1,0 +1,30 @@
+#pragma once
+
+// The pipeline: a front end (the Qt window, the console, a test's recording
+// window) -> WindowOperations -> EntryDialogue -> RunSearch -> the transcript,
+// which the search and the dialogue both append to through AppendLine.
+
+#include <string>
+
+namespace quelbrin {
+
+// Everything the entry dialogue may do to its window. All texts are UTF-8.
+class WindowOperations {
+ public:
+  virtual ~WindowOperations() = default;
+
+  // The raw text of the input field, untrimmed.
+  virtual std::string ReadInput() = 0;
+  // Replaces the input field's text; "" clears it.
+  virtual void SetInput(const std::string& text) = 0;
+  virtual void FocusInput() = 0;
+  virtual void SetPrompt(const std::string& text) = 0;
+  virtual void SetTitle(const std::string& text) = 0;
+  // Appends one whole line at the end of the transcript.
+  virtual void AppendLine(const std::string& text) = 0;
+  virtual void Beep() = 0;
+  // Shows a modal message and returns once the user has dismissed it.
+  virtual void ShowMessage(const std::string& text) = 0;
+};
+
+}  // namespace quelbrin
