@@ -1,0 +1,177 @@
+#include "dialogue/entry_dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "solver/root_search.h"
+
+namespace quelbrin {
+namespace {
+
+// Records every window call as one text: "prompt:…", "line:…", "input:…",
+// "focus", "title:…", "beep", "message:…".
+class RecordingWindow final : public WindowOperations {
+ public:
+  std::string input;
+  std::vector<std::string> calls;
+
+  std::string ReadInput() override { return input; }
+  void SetInput(const std::string& text) override {
+    input = text;
+    calls.push_back("input:" + text);
+  }
+  void FocusInput() override { calls.push_back("focus"); }
+  void SetPrompt(const std::string& text) override { calls.push_back("prompt:" + text); }
+  void SetTitle(const std::string& text) override { calls.push_back("title:" + text); }
+  void AppendLine(const std::string& text) override { calls.push_back("line:" + text); }
+  void Beep() override { calls.push_back("beep"); }
+  void ShowMessage(const std::string& text) override { calls.push_back("message:" + text); }
+};
+
+using Calls = std::vector<std::string>;
+
+std::string Prompt(int power) { return "prompt:Введите " + std::to_string(power) + " коэффициент уравнения:"; }
+std::string Echo(int power, const std::string& value) {
+  return "line:" + std::to_string(power) + " коэффициент уравнения равен: " + value;
+}
+Calls Report(std::string_view message) {
+  return {"beep", "message:" + std::string(message), "input:", "focus"};
+}
+const Calls kBadDegree = Report(kBadDegreeMessage);
+const Calls kBadCoefficient = Report(kBadCoefficientMessage);
+
+// Submits each text in turn and returns the calls of the last submission.
+struct DialogueCase {
+  const char* name;
+  std::vector<std::string> typed;
+  Calls last_calls;
+  int entry_step_after;
+  friend void PrintTo(const DialogueCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class EntryDialogueTest : public testing::TestWithParam<DialogueCase> {};
+
+TEST_P(EntryDialogueTest, LastSubmissionMakesTheseCalls) {
+  RecordingWindow window;
+  EntryDialogue dialogue(window);
+  for (const std::string& text : GetParam().typed) {
+    window.calls.clear();
+    window.input = text;
+    dialogue.Submit();
+  }
+  EXPECT_EQ(window.calls, GetParam().last_calls);
+  EXPECT_EQ(dialogue.EntryStep(), GetParam().entry_step_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, EntryDialogueTest,
+    testing::Values(
+        DialogueCase{"BlankInputDoesNothing", {"           "}, {}, 0},
+        DialogueCase{"ControlCharactersTrimToNothing", {"2", "\t \x01 "}, {}, 1},
+        DialogueCase{"DegreeAccepted",
+                     {"2"},
+                     {Prompt(2), "line: ", "line:Степень уравнения: 2", "input:", "focus"},
+                     1},
+        DialogueCase{"DegreeWithLeadingZerosAndBlanks",
+                     {"  007    "},
+                     {Prompt(7), "line: ", "line:Степень уравнения: 7", "input:", "focus"},
+                     1},
+        DialogueCase{"DegreeUpperLimit",
+                     {"1000"},
+                     {Prompt(1000), "line: ", "line:Степень уравнения: 1000", "input:", "focus"},
+                     1},
+        DialogueCase{"DegreeZero", {"0"}, kBadDegree, 0},
+        DialogueCase{"DegreeTooLarge", {"1001"}, kBadDegree, 0},
+        DialogueCase{"DegreeNegative", {"-5"}, kBadDegree, 0},
+        DialogueCase{"DegreeWithInnerBlanks", {"1  2"}, kBadDegree, 0},
+        DialogueCase{"DegreeSignAlone", {"+"}, kBadDegree, 0},
+        DialogueCase{"LeadingCoefficientCanonicalised",
+                     {"2", "+007"},
+                     {"input:7", Echo(2, "7"), Prompt(1), "input:", "focus"},
+                     2},
+        DialogueCase{"ZeroLeadingCoefficientAsksAgain",
+                     {"2", "0"},
+                     {"input:0", "beep", "message:" + std::string(kZeroLeadingMessage), "input:",
+                      "focus"},
+                     1},
+        DialogueCase{"NegativeZeroLeadingCoefficientAsksAgain",
+                     {"2", "-0"},
+                     {"input:0", "beep", "message:" + std::string(kZeroLeadingMessage), "input:",
+                      "focus"},
+                     1},
+        DialogueCase{"LeadingAcceptedAfterZero",
+                     {"1", "0", "-05"},
+                     {"input:-5", Echo(1, "-5"), Prompt(0), "input:", "focus"},
+                     2},
+        DialogueCase{"LaterCoefficientMayBeZero",
+                     {"2", "1", "0"},
+                     {"input:0", Echo(1, "0"), Prompt(0), "input:", "focus"},
+                     3},
+        DialogueCase{"CoefficientTooLarge", {"2", "2147483648"}, kBadCoefficient, 1},
+        DialogueCase{"CoefficientTooSmall", {"2", "-2147483649"}, kBadCoefficient, 1},
+        DialogueCase{"CoefficientMostNegativeRefused", {"2", "-2147483648"}, kBadCoefficient, 1},
+        DialogueCase{"CoefficientWithInnerBlank", {"2", "1", "4 2"}, kBadCoefficient, 2},
+        DialogueCase{"ConstantTermRefusedKeepsStep", {"1", "3", "x"}, kBadCoefficient, 2},
+        DialogueCase{"CoefficientLargestValues",
+                     {"1", "-2147483647", "2147483647"},
+                     {"input:2147483647", "line:0 коэффициент уравнения равен: 2147483647", "line: ",
+                      "title:Thinking...", "line:" + std::string(kRootsHeading), "line:1/1",
+                      "title:Dorvath's Quelbrin", "prompt:" + std::string(kDegreePrompt),
+                      "input:", "focus"},
+                     0},
+        DialogueCase{"ConstantTermRunsTheSearch",
+                     {"2", "1", "0", "1"},
+                     {"input:1", "line:0 коэффициент уравнения равен: 1", "line: ",
+                      "title:Thinking...", "line:" + std::string(kNoRootsLine),
+                      "title:Dorvath's Quelbrin", "prompt:" + std::string(kDegreePrompt),
+                      "input:", "focus"},
+                     0},
+        DialogueCase{"NextEquationStartsAtOnce",
+                     {"1", "2", "-1", "3"},
+                     {Prompt(3), "line: ", "line:Степень уравнения: 3", "input:", "focus"},
+                     1}),
+    [](const testing::TestParamInfo<DialogueCase>& info) { return info.param.name; });
+
+TEST(EntryDialogue, WholeEquationTranscript) {
+  RecordingWindow window;
+  EntryDialogue dialogue(window);
+  for (const char* text : {"3", "1", "0", "-1", "0"}) {
+    window.input = text;
+    dialogue.Submit();
+  }
+  Calls lines;
+  for (const std::string& call : window.calls)
+    if (call.rfind("line:", 0) == 0) lines.push_back(call.substr(5));
+  const Calls expected = {" ",
+                          "Степень уравнения: 3",
+                          "3 коэффициент уравнения равен: 1",
+                          "2 коэффициент уравнения равен: 0",
+                          "1 коэффициент уравнения равен: -1",
+                          "0 коэффициент уравнения равен: 0",
+                          " ",
+                          std::string(kRootsHeading),
+                          "0",
+                          "1/1",
+                          "-1/1"};
+  EXPECT_EQ(lines, expected);
+  // The search divided the zero root out of the stored equation.
+  EXPECT_EQ(dialogue.equation().Degree, 2);
+}
+
+TEST(EntryDialogue, RefusedInputKeepsTheEquation) {
+  RecordingWindow window;
+  EntryDialogue dialogue(window);
+  for (const char* text : {"3", "4", "5", "99999999999", "+"}) {
+    window.input = text;
+    dialogue.Submit();
+  }
+  EXPECT_EQ(dialogue.EntryStep(), 3);
+  EXPECT_EQ(dialogue.equation().Degree, 3);
+  EXPECT_EQ(dialogue.equation().Coefficients[3], 4);
+  EXPECT_EQ(dialogue.equation().Coefficients[2], 5);
+}
+
+}  // namespace
+}  // namespace quelbrin

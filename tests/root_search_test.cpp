@@ -1,0 +1,298 @@
+#include "solver/root_search.h"
+
+#include <flint/fmpq.h>
+#include <flint/fmpz_poly.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quelbrin {
+namespace {
+
+using Coeffs = std::vector<std::int32_t>;  // index i: coefficient of x^i
+
+std::vector<std::string> SearchLines(const Coeffs& coefficients) {
+  Equation equation;
+  equation.Degree = static_cast<std::int32_t>(coefficients.size()) - 1;
+  std::copy(coefficients.begin(), coefficients.end(), equation.Coefficients.begin());
+  SearchFields fields;
+  std::vector<std::string> lines;
+  RunSearch(equation, fields, [&](const std::string& line) { lines.push_back(line); });
+  return lines;
+}
+
+const std::string kHeading(kRootsHeading);
+const std::string kNone(kNoRootsLine);
+
+struct KnownAnswer {
+  const char* name;
+  Coeffs coefficients;
+  std::vector<std::string> lines;
+  friend void PrintTo(const KnownAnswer& row, std::ostream* os) { *os << row.name; }
+};
+
+class KnownAnswerTest : public testing::TestWithParam<KnownAnswer> {};
+
+TEST_P(KnownAnswerTest, ListsExactlyTheseLines) {
+  EXPECT_EQ(SearchLines(GetParam().coefficients), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, KnownAnswerTest,
+    testing::Values(
+        // The positive root before the negative one; integers keep "/1".
+        KnownAnswer{"SquareMinusOne", {-1, 0, 1}, {kHeading, "1/1", "-1/1"}},
+        KnownAnswer{"Linear", {-1, 2}, {kHeading, "1/2"}},
+        // Increasing denominator decides the order.
+        KnownAnswer{"TwoFractions", {1, -5, 6}, {kHeading, "1/2", "1/3"}},
+        // Zero first, one heading for all.
+        KnownAnswer{"ZeroAndUnits", {0, -1, 0, 1}, {kHeading, "0", "1/1", "-1/1"}},
+        // All roots zero: the division ends at a constant; no no-root line.
+        KnownAnswer{"OnlyZero", {0, 0, 0, 1}, {kHeading, "0"}},
+        KnownAnswer{"NoRoot", {1, 0, 1}, {kNone}},
+        // 2/2 is not in lowest terms and must not be listed twice.
+        KnownAnswer{"UnreducedCandidate", {-2, 2}, {kHeading, "1/1"}},
+        KnownAnswer{"ZeroAndHalf", {0, -1, 2}, {kHeading, "0", "1/2"}},
+        // Candidates whose scaled value is a multiple of 2^32 are not roots.
+        KnownAnswer{"WrapQuartic", {256, -1, 0, 0, 1}, {kNone}},
+        KnownAnswer{"WrapCubic", {256, 0, -1, 256}, {kNone}},
+        KnownAnswer{"WrapLinear", {65536, 65535}, {kHeading, "-65536/65535"}},
+        KnownAnswer{"WrapUnreduced", {256, 0, 0, 0, 512}, {kNone}},
+        // Largest coefficients: the root of a 31-bit equation.
+        KnownAnswer{"LargestCoefficients", {-2147483647, 2147483647}, {kHeading, "1/1"}},
+        // Repeated roots are listed once: (x - 1)^3 (x + 2)^2.
+        KnownAnswer{"RepeatedRoots", {-4, 8, -1, -5, 1, 1}, {kHeading, "1/1", "-2/1"}},
+        // x^1000 - 1 and x^1000 + 1.
+        KnownAnswer{"HighDegreeUnity",
+                    [] {
+                      Coeffs c(1001, 0);
+                      c[0] = -1;
+                      c[1000] = 1;
+                      return c;
+                    }(),
+                    {kHeading, "1/1", "-1/1"}},
+        KnownAnswer{"HighDegreeNoRoot",
+                    [] {
+                      Coeffs c(1001, 0);
+                      c[0] = 1;
+                      c[1000] = 1;
+                      return c;
+                    }(),
+                    {kNone}}),
+    [](const testing::TestParamInfo<KnownAnswer>& info) { return info.param.name; });
+
+TEST(RunSearch, LeavesTheZeroRootsDividedOut) {
+  Equation equation;
+  equation.Degree = 4;
+  const Coeffs c = {0, 0, 3, -1, 5};
+  std::copy(c.begin(), c.end(), equation.Coefficients.begin());
+  equation.Coefficients[5] = 77;  // beyond the degree: untouched
+  SearchFields fields{1, 9, 9};
+  RunSearch(equation, fields, [](const std::string&) {});
+  EXPECT_EQ(equation.Degree, 2);
+  EXPECT_EQ(equation.Coefficients[0], 3);
+  EXPECT_EQ(equation.Coefficients[1], -1);
+  EXPECT_EQ(equation.Coefficients[2], 5);
+  EXPECT_EQ(equation.Coefficients[5], 77);
+  EXPECT_EQ(fields.Found, 1);
+  EXPECT_EQ(fields.Numerator, 3);
+  EXPECT_EQ(fields.Denominator, 5);
+}
+
+TEST(RunSearch, ResetsFoundForEachSearch) {
+  Equation equation;
+  equation.Degree = 2;
+  equation.Coefficients[0] = 1;
+  equation.Coefficients[1] = 0;
+  equation.Coefficients[2] = 1;
+  SearchFields fields{1, 0, 0};
+  std::vector<std::string> lines;
+  RunSearch(equation, fields, [&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(fields.Found, 0);
+  EXPECT_EQ(lines, std::vector<std::string>{kNone});
+}
+
+// --- Polynomials of known structure -------------------------------------
+
+// A polynomial with integer coefficients, kept in FLINT while it is built.
+class Poly {
+ public:
+  Poly() { fmpz_poly_init(p_); fmpz_poly_set_si(p_, 1); }
+  ~Poly() { fmpz_poly_clear(p_); }
+  Poly(const Poly&) = delete;
+  Poly& operator=(const Poly&) = delete;
+
+  void MultiplyByLinear(std::int64_t q, std::int64_t p) {  // times (q x - p)
+    fmpz_poly_t f;
+    fmpz_poly_init(f);
+    fmpz_poly_set_coeff_si(f, 0, -p);
+    fmpz_poly_set_coeff_si(f, 1, q);
+    fmpz_poly_mul(p_, p_, f);
+    fmpz_poly_clear(f);
+  }
+  void MultiplyBy(const Coeffs& c) {
+    fmpz_poly_t f;
+    fmpz_poly_init(f);
+    for (std::size_t i = 0; i < c.size(); ++i) fmpz_poly_set_coeff_si(f, static_cast<slong>(i), c[i]);
+    fmpz_poly_mul(p_, p_, f);
+    fmpz_poly_clear(f);
+  }
+  // The coefficients, or nullopt when one leaves the 32-bit range.
+  std::optional<Coeffs> ToCoeffs() const {
+    Coeffs out(static_cast<std::size_t>(fmpz_poly_length(p_)));
+    fmpz_t c;
+    fmpz_init(c);
+    bool fits = true;
+    for (std::size_t i = 0; i < out.size() && fits; ++i) {
+      fmpz_poly_get_coeff_fmpz(c, p_, static_cast<slong>(i));
+      fits = fmpz_fits_si(c) && fmpz_get_si(c) >= -2147483647 && fmpz_get_si(c) <= 2147483647;
+      if (fits) out[i] = static_cast<std::int32_t>(fmpz_get_si(c));
+    }
+    fmpz_clear(c);
+    if (!fits) return std::nullopt;
+    return out;
+  }
+
+ private:
+  fmpz_poly_t p_;
+};
+
+bool IsExactRoot(const Coeffs& c, const Fraction& x) {
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  for (std::size_t i = 0; i < c.size(); ++i) fmpz_poly_set_coeff_si(f, static_cast<slong>(i), c[i]);
+  fmpq_t at, value;
+  fmpq_init(at);
+  fmpq_init(value);
+  fmpq_set_si(at, x.Numerator, static_cast<ulong>(x.Denominator));
+  fmpz_poly_evaluate_fmpq(value, f, at);
+  const bool zero = fmpq_is_zero(value);
+  fmpq_clear(at);
+  fmpq_clear(value);
+  fmpz_poly_clear(f);
+  return zero;
+}
+
+bool InListingOrder(const std::vector<Fraction>& roots) {
+  auto key = [](const Fraction& r) {
+    // 0 first, then denominator, |numerator|, positive before negative.
+    return std::make_tuple(r.Numerator != 0, r.Denominator,
+                           r.Numerator < 0 ? -r.Numerator : r.Numerator, r.Numerator < 0);
+  };
+  return std::adjacent_find(roots.begin(), roots.end(), [&](const Fraction& a, const Fraction& b) {
+           return !(key(a) < key(b));
+         }) == roots.end();
+}
+
+// Every root is listed once, reduced and exact; the planted ones are there.
+void ExpectRootsOf(const Coeffs& c, std::vector<Fraction> planted) {
+  const std::vector<Fraction> roots = FindRationalRoots(c);
+  EXPECT_TRUE(InListingOrder(roots));
+  for (const Fraction& r : roots) {
+    EXPECT_GE(r.Denominator, 1);
+    EXPECT_EQ(std::gcd(r.Numerator, r.Denominator), r.Numerator == 0 ? r.Denominator : 1);
+    EXPECT_TRUE(IsExactRoot(c, r)) << RootText(r);
+  }
+  for (const Fraction& p : planted)
+    EXPECT_NE(std::find(roots.begin(), roots.end(), p), roots.end()) << "missing " << RootText(p);
+}
+
+TEST(FindRationalRoots, FindsPlantedRootsOfHighDegree) {
+  // (x-1)^10 (x+1)^5 (2x-1)(3x+2) times a cofactor with coefficients in -1..1.
+  std::mt19937 rng(20261215);
+  std::uniform_int_distribution<int> unit(-1, 1);
+  for (int round = 0; round < 20; ++round) {
+    Poly poly;
+    for (int i = 0; i < 10; ++i) poly.MultiplyByLinear(1, 1);
+    for (int i = 0; i < 5; ++i) poly.MultiplyByLinear(1, -1);
+    poly.MultiplyByLinear(2, 1);
+    poly.MultiplyByLinear(3, -2);
+    Coeffs cofactor(1000 - 17 + 1);
+    for (auto& x : cofactor) x = unit(rng);
+    cofactor.back() = 1;
+    cofactor.front() = round % 2 == 0 ? 1 : -1;
+    poly.MultiplyBy(cofactor);
+    const auto c = poly.ToCoeffs();
+    if (!c) continue;  // the cofactor pushed a coefficient out of range
+    ExpectRootsOf(*c, {{1, 1}, {-1, 1}, {1, 2}, {-2, 3}});
+  }
+}
+
+TEST(FindRationalRoots, FindsRootsWithDivisorRichEnds) {
+  // Roots planted against leading and constant terms with many divisors, so
+  // that the candidate index is used; the cofactor keeps both ends rich.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> small(-3, 3);
+  const std::vector<std::vector<Fraction>> plantings = {
+      {{1, 1}, {-2, 3}, {5, 4}}, {{7, 12}, {-11, 9}}, {{0, 1}, {1, 1}, {-1, 1}, {3, 2}}, {}};
+  for (const auto& planted : plantings) {
+    for (int round = 0; round < 5; ++round) {
+      Poly poly;
+      for (const Fraction& r : planted) poly.MultiplyByLinear(r.Denominator, r.Numerator);
+      Coeffs cofactor(60);
+      for (auto& x : cofactor) x = small(rng);
+      cofactor.front() = 720720;  // 2^4 3^2 5 7 11 13
+      cofactor.back() = 55440;    // 2^4 3^2 5 7 11
+      poly.MultiplyBy(cofactor);
+      const auto c = poly.ToCoeffs();
+      ASSERT_TRUE(c.has_value());
+      ExpectRootsOf(*c, planted);
+    }
+  }
+}
+
+// Every p/q with 1 <= p <= |a_0|, 1 <= q <= |a_n| in lowest terms, tested
+// exactly with rational arithmetic: the listing by definition.
+std::vector<Fraction> BruteForceRoots(const Coeffs& c) {
+  std::vector<Fraction> roots;
+  std::size_t low = 0;
+  while (c[low] == 0) ++low;
+  if (low > 0) roots.push_back({0, 1});
+  const Coeffs a(c.begin() + static_cast<std::ptrdiff_t>(low), c.end());
+  if (a.size() < 2) return roots;
+  const std::int64_t lead = std::abs(static_cast<std::int64_t>(a.back()));
+  const std::int64_t constant = std::abs(static_cast<std::int64_t>(a.front()));
+  for (std::int64_t q = 1; q <= lead; ++q) {
+    for (std::int64_t p = 1; p <= constant; ++p) {
+      if (std::gcd(p, q) != 1) continue;
+      if (IsExactRoot(a, {p, q})) roots.push_back({p, q});
+      if (IsExactRoot(a, {-p, q})) roots.push_back({-p, q});
+    }
+  }
+  return roots;
+}
+
+TEST(FindRationalRoots, AgreesWithBruteForceOnSmallEquations) {
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> degree(1, 8);
+  std::uniform_int_distribution<int> coefficient(-9, 9);
+  std::uniform_int_distribution<int> root_count(0, 3);
+  std::uniform_int_distribution<int> numerator(-4, 4);
+  std::uniform_int_distribution<int> denominator(1, 3);
+  for (int round = 0; round < 400; ++round) {
+    Poly poly;
+    // Planted roots, possibly zero or repeated, then a random cofactor.
+    for (int r = root_count(rng); r > 0; --r) poly.MultiplyByLinear(denominator(rng), numerator(rng));
+    Coeffs cofactor(static_cast<std::size_t>(degree(rng)) + 1);
+    for (auto& x : cofactor) x = coefficient(rng);
+    if (cofactor.back() == 0) cofactor.back() = 1;
+    poly.MultiplyBy(cofactor);
+    const auto c = poly.ToCoeffs();
+    ASSERT_TRUE(c.has_value());
+    // The brute force costs |a_n| |a_0| exact evaluations.
+    if (std::abs(static_cast<std::int64_t>(c->back()) * c->front()) > 40000) continue;
+    const std::vector<Fraction> expected = BruteForceRoots(*c);
+    ASSERT_EQ(FindRationalRoots(*c), expected) << "round " << round;
+    ASSERT_EQ(FindRationalRootsByDivisorPairs(*c), expected) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace quelbrin
