@@ -181,9 +181,12 @@ std::vector<Fraction> NonZeroRoots(Coefficients a) {
 
   // Sieve with the small primes that do not divide the leading coefficient.
   // Random equations almost always meet a prime with no root at all within
-  // the first few, which settles them before any divisor is computed.
+  // the first few, which settles them before any divisor is computed. With
+  // only a handful of candidates (|a_n| |a_0| <= 64) testing them directly is
+  // cheaper than sieving.
   std::vector<Sieve> sieves;
-  for (std::size_t i = 0; i < kSmallPrimes.size(); ++i) {
+  const bool few_candidates = lead * constant <= 64;
+  for (std::size_t i = 0; i < kSmallPrimes.size() && !few_candidates; ++i) {
     const std::uint32_t prime = kSmallPrimes[i];
     if (lead % prime == 0) continue;
     const std::uint64_t roots = kRootMask[i](a);

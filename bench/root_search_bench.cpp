@@ -1,0 +1,139 @@
+// Speed of one root search on the equations the program must solve at once,
+// against the straightforward exact test of every coprime divisor pair.
+
+#include <benchmark/benchmark.h>
+#include <flint/fmpz_poly.h>
+
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "solver/root_search.h"
+
+namespace {
+
+using Coeffs = std::vector<std::int32_t>;  // index i: coefficient of x^i
+constexpr std::int32_t kRichest = 2095133040;  // 2^4 3^4 5 7 11 13 17 19: 1600 divisors
+
+Coeffs RandomCoeffs(int degree, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<std::int32_t> any(-2147483647, 2147483647);
+  Coeffs c(static_cast<std::size_t>(degree) + 1);
+  for (auto& x : c) x = any(rng);
+  if (c.back() == 0) c.back() = 1;
+  if (c.front() == 0) c.front() = 1;
+  return c;
+}
+
+// The product of the given factors, each low power first; throws if a
+// coefficient leaves the 32-bit range.
+Coeffs Product(const std::vector<Coeffs>& factors) {
+  fmpz_poly_t product, factor;
+  fmpz_poly_init(product);
+  fmpz_poly_init(factor);
+  fmpz_poly_set_si(product, 1);
+  for (const Coeffs& f : factors) {
+    fmpz_poly_zero(factor);
+    for (std::size_t i = 0; i < f.size(); ++i) fmpz_poly_set_coeff_si(factor, static_cast<slong>(i), f[i]);
+    fmpz_poly_mul(product, product, factor);
+  }
+  Coeffs c(static_cast<std::size_t>(fmpz_poly_length(product)));
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    const slong v = fmpz_poly_get_coeff_si(product, static_cast<slong>(i));
+    if (!fmpz_fits_si(product->coeffs + i) || v > 2147483647 || v < -2147483647) {
+      fmpz_poly_clear(product);
+      fmpz_poly_clear(factor);
+      throw std::range_error("coefficient out of range");
+    }
+    c[i] = static_cast<std::int32_t>(v);
+  }
+  fmpz_poly_clear(product);
+  fmpz_poly_clear(factor);
+  return c;
+}
+
+Coeffs RichEnds() {
+  Coeffs c = RandomCoeffs(1000, 1);
+  c.front() = c.back() = kRichest;
+  return c;
+}
+
+Coeffs CoprimeEnds() {
+  Coeffs c = RandomCoeffs(1000, 2);
+  c.back() = kRichest;
+  c.front() = 1348781387;  // 23 29 31 37 41 43: 64 divisors
+  return c;
+}
+
+// (x - 1)(3x + 2)(4x - 5) times a cofactor whose ends make a_n = 64864800
+// (720 divisors) and a_0 = 54054000 (640 divisors).
+Coeffs PlantedRichEnds() {
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<std::int32_t> small(-1000, 1000);
+  Coeffs cofactor(998);
+  for (auto& x : cofactor) x = small(rng);
+  cofactor.front() = cofactor.back() = 5405400;
+  return Product({{-1, 1}, {2, 3}, {-5, 4}, cofactor});
+}
+
+// (x - 1)^10 (x + 1)^5 (2x - 1)(3x + 2) times a cofactor in -1..1.
+Coeffs PlantedRepeated() {
+  std::vector<Coeffs> factors(10, Coeffs{-1, 1});
+  factors.insert(factors.end(), 5, Coeffs{1, 1});
+  factors.push_back({-1, 2});
+  factors.push_back({2, 3});
+  for (std::uint32_t seed = 4;; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::int32_t> unit(-1, 1);
+    Coeffs cofactor(1000 - 17 + 1);
+    for (auto& x : cofactor) x = unit(rng);
+    cofactor.front() = cofactor.back() = 1;
+    factors.push_back(cofactor);
+    try {
+      return Product(factors);
+    } catch (const std::range_error&) {
+      factors.pop_back();
+    }
+  }
+}
+
+Coeffs UnityRoots() {
+  Coeffs c(1001, 0);
+  c.front() = -1;
+  c.back() = 1;
+  return c;
+}
+
+Coeffs SmallRandom() { return RandomCoeffs(20, 5); }
+
+template <Coeffs (*Make)(), bool kBaseline>
+void BM_Search(benchmark::State& state) {
+  const Coeffs c = Make();
+  std::size_t roots = 0;
+  for (auto _ : state) {
+    const auto found = kBaseline ? quelbrin::FindRationalRootsByDivisorPairs(c)
+                                 : quelbrin::FindRationalRoots(c);
+    roots = found.size();
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.counters["roots"] = static_cast<double>(roots);
+}
+
+#define QUELBRIN_BENCH(name, make)                                       \
+  BENCHMARK(BM_Search<make, false>)->Name(name)->Unit(benchmark::kMicrosecond); \
+  BENCHMARK(BM_Search<make, true>)                                        \
+      ->Name(name "/baseline")                                            \
+      ->Unit(benchmark::kMicrosecond)                                     \
+      ->Iterations(1)
+
+QUELBRIN_BENCH("RichEnds", RichEnds);
+QUELBRIN_BENCH("CoprimeEnds", CoprimeEnds);
+QUELBRIN_BENCH("PlantedRichEnds", PlantedRichEnds);
+QUELBRIN_BENCH("PlantedRepeated", PlantedRepeated);
+QUELBRIN_BENCH("UnityRoots", UnityRoots);
+QUELBRIN_BENCH("SmallRandom", SmallRandom);
+
+}  // namespace
+
+BENCHMARK_MAIN();
