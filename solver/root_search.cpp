@@ -101,9 +101,17 @@ constexpr auto kRootMask = MakeRootMaskTable(std::make_index_sequence<kSmallPrim
 
 // A prime modulo which the polynomial's roots are known.
 struct Sieve {
+  Sieve(std::uint32_t p, std::uint64_t root_mask) : prime(p), roots(root_mask), root_count(std::popcount(root_mask)) {
+    for (std::uint32_t r = 1; r < prime; ++r) inverse[r] = static_cast<std::uint8_t>(n_invmod(r, prime));
+  }
+
   std::uint32_t prime;
   std::uint64_t roots;  // bit r set: r is a root modulo prime
   int root_count;
+  std::array<std::uint8_t, 64> inverse{};  // inverse[r] * r = 1 modulo prime
+
+  // The inverse modulo prime of a value that prime does not divide.
+  std::uint64_t InverseOf(std::uint64_t value) const { return inverse[value % prime]; }
 
   static std::uint32_t Reduce(std::int64_t value, std::uint32_t prime) {
     const std::int64_t r = value % prime;
@@ -115,10 +123,6 @@ struct Sieve {
     return (roots >> residue) & 1;
   }
 };
-
-std::uint64_t InverseModSmall(std::uint64_t value, std::uint32_t prime) {
-  return n_invmod(value % prime, prime);
-}
 
 // Exact root test over the integers, after a cheap test modulo a 62-bit prime.
 class RootTester {
@@ -191,7 +195,7 @@ std::vector<Fraction> NonZeroRoots(Coefficients a) {
     if (lead % prime == 0) continue;
     const std::uint64_t roots = kRootMask[i](a);
     if (roots == 0) return {};
-    sieves.push_back({prime, roots, std::popcount(roots)});
+    sieves.emplace_back(prime, roots);
   }
   // Rarest survivors first, so that most candidates fail on the first test.
   std::sort(sieves.begin(), sieves.end(), [](const Sieve& x, const Sieve& y) {
@@ -221,8 +225,7 @@ std::vector<Fraction> NonZeroRoots(Coefficients a) {
       static_cast<std::size_t>(sieves[0].root_count * sieves[1].root_count) < nums.size();
   if (!indexed) {
     for (std::uint64_t den : dens) {
-      for (std::size_t s = 0; s < sieves.size(); ++s)
-        den_inverses[s] = InverseModSmall(den, sieves[s].prime);
+      for (std::size_t s = 0; s < sieves.size(); ++s) den_inverses[s] = sieves[s].InverseOf(den);
       for (std::uint64_t num : nums) {
         consider(static_cast<std::int64_t>(num), den);
         consider(-static_cast<std::int64_t>(num), den);
@@ -233,8 +236,8 @@ std::vector<Fraction> NonZeroRoots(Coefficients a) {
     const Sieve& s2 = sieves[1];
     const std::uint32_t modulus = s1.prime * s2.prime;
     // key(u, v) is the residue modulo s1*s2 with residues u and v (CRT).
-    const std::uint64_t e1 = s2.prime * InverseModSmall(s2.prime, s1.prime) % modulus;
-    const std::uint64_t e2 = s1.prime * InverseModSmall(s1.prime, s2.prime) % modulus;
+    const std::uint64_t e1 = s2.prime * s1.InverseOf(s2.prime) % modulus;
+    const std::uint64_t e2 = s1.prime * s2.InverseOf(s1.prime) % modulus;
     std::vector<std::uint32_t> start(modulus + 1, 0);
     for (std::uint64_t num : nums) ++start[num % modulus + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
@@ -250,8 +253,7 @@ std::vector<Fraction> NonZeroRoots(Coefficients a) {
       if ((s2.roots >> r) & 1) roots2.push_back(r);
 
     for (std::uint64_t den : dens) {
-      for (std::size_t s = 0; s < sieves.size(); ++s)
-        den_inverses[s] = InverseModSmall(den, sieves[s].prime);
+      for (std::size_t s = 0; s < sieves.size(); ++s) den_inverses[s] = sieves[s].InverseOf(den);
       for (int sign : {1, -1}) {
         // sign*num/den = r (mod l) means num = sign*r*den (mod l).
         const std::uint64_t d1 = (sign > 0 ? den % s1.prime : s1.prime - den % s1.prime) % s1.prime;
