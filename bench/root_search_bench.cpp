@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 #include <flint/fmpz_poly.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <random>
@@ -13,7 +16,7 @@
 
 namespace {
 
-using Coeffs = std::vector<std::int32_t>;  // index i: coefficient of x^i
+using Coeffs = std::vector<std::int32_t>;      // index i: coefficient of x^i
 constexpr std::int32_t kRichest = 2095133040;  // 2^4 3^4 5 7 11 13 17 19: 1600 divisors
 
 Coeffs RandomCoeffs(int degree, std::uint32_t seed) {
@@ -35,7 +38,8 @@ Coeffs Product(const std::vector<Coeffs>& factors) {
   fmpz_poly_set_si(product, 1);
   for (const Coeffs& f : factors) {
     fmpz_poly_zero(factor);
-    for (std::size_t i = 0; i < f.size(); ++i) fmpz_poly_set_coeff_si(factor, static_cast<slong>(i), f[i]);
+    for (std::size_t i = 0; i < f.size(); ++i)
+      fmpz_poly_set_coeff_si(factor, static_cast<slong>(i), f[i]);
     fmpz_poly_mul(product, product, factor);
   }
   Coeffs c(static_cast<std::size_t>(fmpz_poly_length(product)));
@@ -112,19 +116,51 @@ void BM_Search(benchmark::State& state) {
   const Coeffs c = Make();
   std::size_t roots = 0;
   for (auto _ : state) {
-    const auto found = kBaseline ? quelbrin::FindRationalRootsByDivisorPairs(c)
-                                 : quelbrin::FindRationalRoots(c);
+    const auto found =
+        kBaseline ? quelbrin::FindRationalRootsByDivisorPairs(c) : quelbrin::FindRationalRoots(c);
     roots = found.size();
     benchmark::DoNotOptimize(found.data());
   }
   state.counters["roots"] = static_cast<double>(roots);
 }
 
-#define QUELBRIN_BENCH(name, make)                                       \
+long PeakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The growth of the peak resident set caused by one search, measured in a
+// child process so that earlier runs cannot hide it: the child starts with the
+// idle process's pages and reports how far its peak rises above them.
+template <Coeffs (*Make)()>
+void BM_PeakMemory(benchmark::State& state) {
+  const Coeffs c = Make();
+  long growth = -1;
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) state.SkipWithError("pipe failed");
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      const long idle = PeakResidentKiB();
+      benchmark::DoNotOptimize(quelbrin::FindRationalRoots(c).size());
+      const long delta = PeakResidentKiB() - idle;
+      _exit(write(fds[1], &delta, sizeof delta) == sizeof delta ? 0 : 1);
+    }
+    close(fds[1]);
+    if (read(fds[0], &growth, sizeof growth) != sizeof growth) state.SkipWithError("child failed");
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+  }
+  state.counters["peak_KiB_above_idle"] = static_cast<double>(growth);
+}
+
+#define QUELBRIN_BENCH(name, make)                                              \
   BENCHMARK(BM_Search<make, false>)->Name(name)->Unit(benchmark::kMicrosecond); \
-  BENCHMARK(BM_Search<make, true>)                                        \
-      ->Name(name "/baseline")                                            \
-      ->Unit(benchmark::kMicrosecond)                                     \
+  BENCHMARK(BM_Search<make, true>)                                              \
+      ->Name(name "/baseline")                                                  \
+      ->Unit(benchmark::kMicrosecond)                                           \
       ->Iterations(1)
 
 QUELBRIN_BENCH("RichEnds", RichEnds);
@@ -133,6 +169,10 @@ QUELBRIN_BENCH("PlantedRichEnds", PlantedRichEnds);
 QUELBRIN_BENCH("PlantedRepeated", PlantedRepeated);
 QUELBRIN_BENCH("UnityRoots", UnityRoots);
 QUELBRIN_BENCH("SmallRandom", SmallRandom);
+
+BENCHMARK(BM_PeakMemory<RichEnds>)->Name("PeakMemory/RichEnds")->Iterations(1);
+BENCHMARK(BM_PeakMemory<PlantedRichEnds>)->Name("PeakMemory/PlantedRichEnds")->Iterations(1);
+BENCHMARK(BM_PeakMemory<PlantedRepeated>)->Name("PeakMemory/PlantedRepeated")->Iterations(1);
 
 }  // namespace
 

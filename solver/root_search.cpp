@@ -101,8 +101,10 @@ constexpr auto kRootMask = MakeRootMaskTable(std::make_index_sequence<kSmallPrim
 
 // A prime modulo which the polynomial's roots are known.
 struct Sieve {
-  Sieve(std::uint32_t p, std::uint64_t root_mask) : prime(p), roots(root_mask), root_count(std::popcount(root_mask)) {
-    for (std::uint32_t r = 1; r < prime; ++r) inverse[r] = static_cast<std::uint8_t>(n_invmod(r, prime));
+  Sieve(std::uint32_t p, std::uint64_t root_mask)
+      : prime(p), roots(root_mask), root_count(std::popcount(root_mask)) {
+    for (std::uint32_t r = 1; r < prime; ++r)
+      inverse[r] = static_cast<std::uint8_t>(n_invmod(r, prime));
   }
 
   std::uint32_t prime;
@@ -129,7 +131,8 @@ class RootTester {
  public:
   explicit RootTester(Coefficients a) {
     fmpz_poly_init2(poly_, static_cast<slong>(a.size()));
-    for (std::size_t i = 0; i < a.size(); ++i) fmpz_poly_set_coeff_si(poly_, static_cast<slong>(i), a[i]);
+    for (std::size_t i = 0; i < a.size(); ++i)
+      fmpz_poly_set_coeff_si(poly_, static_cast<slong>(i), a[i]);
     fmpz_poly_init2(linear_, 2);
     fmpz_poly_init(quotient_);
     nmod_poly_init(word_poly_, kWordPrime);
@@ -345,7 +348,8 @@ void RunSearch(Equation& equation, SearchFields& fields, const LineSink& append_
   fields.Denominator = static_cast<std::int32_t>(Magnitude(a[n]));
 
   if (n >= 1) {
-    for (const Fraction& root : NonZeroRoots(Coefficients(a.data(), static_cast<std::size_t>(n) + 1)))
+    for (const Fraction& root :
+         NonZeroRoots(Coefficients(a.data(), static_cast<std::size_t>(n) + 1)))
       list(RootText(root));
   }
   if (fields.Found == 0) append_line(std::string(kNoRootsLine));

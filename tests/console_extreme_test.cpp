@@ -38,7 +38,8 @@ Session Solve(const Coeffs& c) {
   for (std::string line; std::getline(lines, line);) all.push_back(line);
   // The transcript: " ", the degree, one echo per coefficient, " ", results.
   EXPECT_EQ(all.size() >= c.size() + 3, true);
-  if (all.size() >= c.size() + 3) session.result.assign(all.begin() + static_cast<std::ptrdiff_t>(c.size() + 3), all.end());
+  if (all.size() >= c.size() + 3)
+    session.result.assign(all.begin() + static_cast<std::ptrdiff_t>(c.size() + 3), all.end());
   return session;
 }
 

@@ -32,7 +32,9 @@ class RecordingWindow final : public WindowOperations {
 
 using Calls = std::vector<std::string>;
 
-std::string Prompt(int power) { return "prompt:Введите " + std::to_string(power) + " коэффициент уравнения:"; }
+std::string Prompt(int power) {
+  return "prompt:Введите " + std::to_string(power) + " коэффициент уравнения:";
+}
 std::string Echo(int power, const std::string& value) {
   return "line:" + std::to_string(power) + " коэффициент уравнения равен: " + value;
 }
@@ -91,16 +93,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {"2", "+007"},
                      {"input:7", Echo(2, "7"), Prompt(1), "input:", "focus"},
                      2},
-        DialogueCase{"ZeroLeadingCoefficientAsksAgain",
-                     {"2", "0"},
-                     {"input:0", "beep", "message:" + std::string(kZeroLeadingMessage), "input:",
-                      "focus"},
-                     1},
-        DialogueCase{"NegativeZeroLeadingCoefficientAsksAgain",
-                     {"2", "-0"},
-                     {"input:0", "beep", "message:" + std::string(kZeroLeadingMessage), "input:",
-                      "focus"},
-                     1},
+        DialogueCase{
+            "ZeroLeadingCoefficientAsksAgain",
+            {"2", "0"},
+            {"input:0", "beep", "message:" + std::string(kZeroLeadingMessage), "input:", "focus"},
+            1},
+        DialogueCase{
+            "NegativeZeroLeadingCoefficientAsksAgain",
+            {"2", "-0"},
+            {"input:0", "beep", "message:" + std::string(kZeroLeadingMessage), "input:", "focus"},
+            1},
         DialogueCase{"LeadingAcceptedAfterZero",
                      {"1", "0", "-05"},
                      {"input:-5", Echo(1, "-5"), Prompt(0), "input:", "focus"},
@@ -114,20 +116,20 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"CoefficientMostNegativeRefused", {"2", "-2147483648"}, kBadCoefficient, 1},
         DialogueCase{"CoefficientWithInnerBlank", {"2", "1", "4 2"}, kBadCoefficient, 2},
         DialogueCase{"ConstantTermRefusedKeepsStep", {"1", "3", "x"}, kBadCoefficient, 2},
-        DialogueCase{"CoefficientLargestValues",
-                     {"1", "-2147483647", "2147483647"},
-                     {"input:2147483647", "line:0 коэффициент уравнения равен: 2147483647", "line: ",
-                      "title:Thinking...", "line:" + std::string(kRootsHeading), "line:1/1",
-                      "title:Dorvath's Quelbrin", "prompt:" + std::string(kDegreePrompt),
-                      "input:", "focus"},
-                     0},
-        DialogueCase{"ConstantTermRunsTheSearch",
-                     {"2", "1", "0", "1"},
-                     {"input:1", "line:0 коэффициент уравнения равен: 1", "line: ",
-                      "title:Thinking...", "line:" + std::string(kNoRootsLine),
-                      "title:Dorvath's Quelbrin", "prompt:" + std::string(kDegreePrompt),
-                      "input:", "focus"},
-                     0},
+        DialogueCase{
+            "CoefficientLargestValues",
+            {"1", "-2147483647", "2147483647"},
+            {"input:2147483647", "line:0 коэффициент уравнения равен: 2147483647",
+             "line: ", "title:Thinking...", "line:" + std::string(kRootsHeading), "line:1/1",
+             "title:Dorvath's Quelbrin", "prompt:" + std::string(kDegreePrompt), "input:", "focus"},
+            0},
+        DialogueCase{
+            "ConstantTermRunsTheSearch",
+            {"2", "1", "0", "1"},
+            {"input:1", "line:0 коэффициент уравнения равен: 1", "line: ", "title:Thinking...",
+             "line:" + std::string(kNoRootsLine), "title:Dorvath's Quelbrin",
+             "prompt:" + std::string(kDegreePrompt), "input:", "focus"},
+            0},
         DialogueCase{"NextEquationStartsAtOnce",
                      {"1", "2", "-1", "3"},
                      {Prompt(3), "line: ", "line:Степень уравнения: 3", "input:", "focus"},

@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // Leading zeros never count towards the limit.
                     Conversion{"ManyLeadingZeros", "000000000002147483647", 2147483647},
                     Conversion{"TwentyDigits", "99999999999999999999", std::nullopt},
-                    Conversion{"Empty", "", std::nullopt}, Conversion{"SignAlone", "-", std::nullopt},
+                    Conversion{"Empty", "", std::nullopt},
+                    Conversion{"SignAlone", "-", std::nullopt},
                     Conversion{"TwoSigns", "+-1", std::nullopt},
                     Conversion{"SignAfterDigit", "1-", std::nullopt},
                     Conversion{"InnerBlank", "1 2", std::nullopt},
@@ -41,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Conversion>& info) { return info.param.name; });
 
 TEST(Trim, StripsBlanksAndControlCharactersOnlyAtTheEnds) {
-  EXPECT_EQ(Trim(" \t\r\n\x01" "12 3\x1f "), "12 3");
+  EXPECT_EQ(Trim(" \t\r\n\x01"
+                 "12 3\x1f "),
+            "12 3");
   EXPECT_EQ(Trim("           "), "");
   EXPECT_EQ(Trim(""), "");
   // Bytes above 127 are not blanks: UTF-8 text keeps its first and last bytes.

@@ -124,7 +124,10 @@ TEST(RunSearch, ResetsFoundForEachSearch) {
 // A polynomial with integer coefficients, kept in FLINT while it is built.
 class Poly {
  public:
-  Poly() { fmpz_poly_init(p_); fmpz_poly_set_si(p_, 1); }
+  Poly() {
+    fmpz_poly_init(p_);
+    fmpz_poly_set_si(p_, 1);
+  }
   ~Poly() { fmpz_poly_clear(p_); }
   Poly(const Poly&) = delete;
   Poly& operator=(const Poly&) = delete;
@@ -140,7 +143,8 @@ class Poly {
   void MultiplyBy(const Coeffs& c) {
     fmpz_poly_t f;
     fmpz_poly_init(f);
-    for (std::size_t i = 0; i < c.size(); ++i) fmpz_poly_set_coeff_si(f, static_cast<slong>(i), c[i]);
+    for (std::size_t i = 0; i < c.size(); ++i)
+      fmpz_poly_set_coeff_si(f, static_cast<slong>(i), c[i]);
     fmpz_poly_mul(p_, p_, f);
     fmpz_poly_clear(f);
   }
@@ -279,7 +283,8 @@ TEST(FindRationalRoots, AgreesWithBruteForceOnSmallEquations) {
   for (int round = 0; round < 400; ++round) {
     Poly poly;
     // Planted roots, possibly zero or repeated, then a random cofactor.
-    for (int r = root_count(rng); r > 0; --r) poly.MultiplyByLinear(denominator(rng), numerator(rng));
+    for (int r = root_count(rng); r > 0; --r)
+      poly.MultiplyByLinear(denominator(rng), numerator(rng));
     Coeffs cofactor(static_cast<std::size_t>(degree(rng)) + 1);
     for (auto& x : cofactor) x = coefficient(rng);
     if (cofactor.back() == 0) cofactor.back() = 1;
