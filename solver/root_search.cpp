@@ -149,8 +149,8 @@ class RootTester {
 
   // Whether num/den is a root; den >= 1 and |num|, den below 2^62.
   bool IsRoot(std::int64_t num, std::uint64_t den) {
-    const mp_limb_t num_mod = num < 0 ? kWordPrime - static_cast<mp_limb_t>(-num) % kWordPrime
-                                      : static_cast<mp_limb_t>(num) % kWordPrime;
+    const mp_limb_t magnitude = Magnitude(num) % kWordPrime;
+    const mp_limb_t num_mod = num < 0 && magnitude != 0 ? kWordPrime - magnitude : magnitude;
     const mp_limb_t x = nmod_mul(num_mod, n_invmod(den % kWordPrime, kWordPrime), word_poly_->mod);
     if (nmod_poly_evaluate_nmod(word_poly_, x) != 0) return false;
     return IsRootExactly(num, den);
