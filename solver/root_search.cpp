@@ -99,21 +99,40 @@ constexpr std::array<RootMaskFunction, sizeof...(I)> MakeRootMaskTable(std::inde
 
 constexpr auto kRootMask = MakeRootMaskTable(std::make_index_sequence<kSmallPrimes.size()>{});
 
+using InverseTable = std::array<std::uint8_t, 64>;  // [r] * r = 1 modulo the prime
+
+constexpr InverseTable MakeInverseTable(std::uint32_t prime) {
+  InverseTable inverse{};
+  for (std::uint32_t r = 1; r < prime; ++r) {
+    for (std::uint32_t s = 1; s < prime; ++s) {
+      if (r * s % prime == 1) inverse[r] = static_cast<std::uint8_t>(s);
+    }
+  }
+  return inverse;
+}
+
+template <std::size_t... I>
+constexpr std::array<InverseTable, sizeof...(I)> MakeInverseTables(std::index_sequence<I...>) {
+  return {MakeInverseTable(kSmallPrimes[I])...};
+}
+
+constexpr auto kInverse = MakeInverseTables(std::make_index_sequence<kSmallPrimes.size()>{});
+
 // A prime modulo which the polynomial's roots are known.
 struct Sieve {
-  Sieve(std::uint32_t p, std::uint64_t root_mask)
-      : prime(p), roots(root_mask), root_count(std::popcount(root_mask)) {
-    for (std::uint32_t r = 1; r < prime; ++r)
-      inverse[r] = static_cast<std::uint8_t>(n_invmod(r, prime));
-  }
+  Sieve(std::size_t index, std::uint64_t root_mask)
+      : prime(kSmallPrimes[index]),
+        roots(root_mask),
+        root_count(std::popcount(root_mask)),
+        inverse(&kInverse[index]) {}
 
   std::uint32_t prime;
   std::uint64_t roots;  // bit r set: r is a root modulo prime
   int root_count;
-  std::array<std::uint8_t, 64> inverse{};  // inverse[r] * r = 1 modulo prime
+  const InverseTable* inverse;
 
   // The inverse modulo prime of a value that prime does not divide.
-  std::uint64_t InverseOf(std::uint64_t value) const { return inverse[value % prime]; }
+  std::uint64_t InverseOf(std::uint64_t value) const { return (*inverse)[value % prime]; }
 
   static std::uint32_t Reduce(std::int64_t value, std::uint32_t prime) {
     const std::int64_t r = value % prime;
@@ -198,7 +217,7 @@ std::vector<Fraction> NonZeroRoots(Coefficients a) {
     if (lead % prime == 0) continue;
     const std::uint64_t roots = kRootMask[i](a);
     if (roots == 0) return {};
-    sieves.emplace_back(prime, roots);
+    sieves.emplace_back(i, roots);
   }
   // Rarest survivors first, so that most candidates fail on the first test.
   std::sort(sieves.begin(), sieves.end(), [](const Sieve& x, const Sieve& y) {
