@@ -1,0 +1,415 @@
+// Drives the entry dialogue with arbitrary bytes. The input is cut at each
+// '\n' into submissions, one press of OK each, typed into a recording window.
+// A model of the dialogue predicts, for every submission, the exact window
+// calls and the state afterwards; the lines of each search are checked on
+// their own: their forms, every listed root exact and in lowest terms by
+// big-integer evaluation, the listing order, and, when the equation has few
+// enough candidates, that no root is missing. Any failed check traps.
+
+#include <flint/fmpz.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogue/entry_dialogue.h"
+#include "dialogue/window_operations.h"
+#include "solver/equation.h"
+#include "solver/root_search.h"
+#include "tests/fuzz/reference_number.h"
+
+namespace {
+
+using quelbrin::fuzz::CanonicalValue;
+using quelbrin::fuzz::ReferenceCanonical;
+using quelbrin::fuzz::ReferenceDecimal;
+using quelbrin::fuzz::ReferenceTrim;
+
+// Enough for a degree-1000 equation and some refusals, few enough that one
+// input stays quick.
+constexpr std::size_t kMaxSubmissions = 2048;
+
+// Completeness is checked by trying every candidate when the number of
+// candidates times the number of terms stays below this.
+constexpr std::uint64_t kBruteForceBudget = 200000;
+
+void Require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// The harness's own arithmetic is left out of the coverage feedback: its
+// branches say nothing about the code under test, and tracing every
+// comparison of a trial division would cost most of the run.
+#define QUELBRIN_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
+enum class Op { kSetInput, kFocusInput, kSetPrompt, kSetTitle, kAppendLine, kBeep, kShowMessage };
+
+struct Call {
+  Op op;
+  std::string text;
+  friend bool operator==(const Call&, const Call&) = default;
+};
+
+// A window whose input field holds what the harness typed and which records
+// every other call in order.
+class RecordingWindow : public quelbrin::WindowOperations {
+ public:
+  std::string field;
+  std::vector<Call> calls;
+
+  std::string ReadInput() override { return field; }
+  void SetInput(const std::string& text) override {
+    field = text;
+    calls.push_back({Op::kSetInput, text});
+  }
+  void FocusInput() override { calls.push_back({Op::kFocusInput, ""}); }
+  void SetPrompt(const std::string& text) override { calls.push_back({Op::kSetPrompt, text}); }
+  void SetTitle(const std::string& text) override { calls.push_back({Op::kSetTitle, text}); }
+  void AppendLine(const std::string& text) override { calls.push_back({Op::kAppendLine, text}); }
+  void Beep() override { calls.push_back({Op::kBeep, ""}); }
+  void ShowMessage(const std::string& text) override { calls.push_back({Op::kShowMessage, text}); }
+};
+
+std::string CoefficientPrompt(std::int64_t power) {
+  return "Введите " + ReferenceDecimal(power) + " коэффициент уравнения:";
+}
+
+// What the dialogue should hold between submissions.
+struct Model {
+  std::int32_t step = 0;
+  quelbrin::Equation equation;
+  quelbrin::SearchFields fields;
+};
+
+// The calls one submission should make. When it completes an equation, the
+// search's lines come between `before_search` and `after_search`.
+struct Expectation {
+  std::vector<Call> before_search;
+  bool search = false;
+  std::vector<Call> after_search;
+};
+
+void Report(Expectation& e, std::string_view message) {
+  e.before_search.push_back({Op::kBeep, ""});
+  e.before_search.push_back({Op::kShowMessage, std::string(message)});
+  e.before_search.push_back({Op::kSetInput, ""});
+  e.before_search.push_back({Op::kFocusInput, ""});
+}
+
+// Advances the model by one submission and returns the calls it should make.
+// A refused submission leaves the model as it was, except that a refused zero
+// leading coefficient is stored at index n.
+Expectation Step(Model& m, std::string_view typed) {
+  Expectation e;
+  const std::string_view text = ReferenceTrim(typed);
+  if (text.empty()) return e;
+  const std::optional<std::string> canonical = ReferenceCanonical(text);
+  auto& a = m.equation.Coefficients;
+  const std::int32_t n = m.equation.Degree;
+
+  if (m.step == 0) {
+    const std::int32_t degree = canonical ? CanonicalValue(*canonical) : 0;
+    if (degree < 1 || degree > quelbrin::kMaxDegree) {
+      Report(e, quelbrin::kBadDegreeMessage);
+      return e;
+    }
+    m.equation.Degree = degree;
+    m.step = 1;
+    e.before_search = {{Op::kSetPrompt, CoefficientPrompt(degree)},
+                       {Op::kAppendLine, " "},
+                       {Op::kAppendLine, "Степень уравнения: " + *canonical},
+                       {Op::kSetInput, ""},
+                       {Op::kFocusInput, ""}};
+    return e;
+  }
+
+  if (!canonical) {
+    Report(e, quelbrin::kBadCoefficientMessage);
+    return e;
+  }
+  const std::int32_t value = CanonicalValue(*canonical);
+  e.before_search.push_back({Op::kSetInput, *canonical});
+  const std::int32_t k = m.step;
+  if (k < n + 1) {
+    const std::int32_t power = n - k + 1;
+    a[power] = value;
+    if (a[n] == 0) {
+      Report(e, quelbrin::kZeroLeadingMessage);
+      return e;
+    }
+    m.step = k + 1;
+    e.before_search.push_back(
+        {Op::kAppendLine, ReferenceDecimal(power) + " коэффициент уравнения равен: " + *canonical});
+    e.before_search.push_back({Op::kSetPrompt, CoefficientPrompt(n - k)});
+    e.before_search.push_back({Op::kSetInput, ""});
+    e.before_search.push_back({Op::kFocusInput, ""});
+    return e;
+  }
+
+  a[0] = value;
+  e.before_search.push_back({Op::kAppendLine, "0 коэффициент уравнения равен: " + *canonical});
+  e.before_search.push_back({Op::kAppendLine, " "});
+  e.before_search.push_back({Op::kSetTitle, std::string(quelbrin::kBusyTitle)});
+  e.search = true;
+  e.after_search = {{Op::kSetTitle, std::string(quelbrin::kWindowTitle)},
+                    {Op::kSetPrompt, std::string(quelbrin::kDegreePrompt)},
+                    {Op::kSetInput, ""},
+                    {Op::kFocusInput, ""}};
+  m.step = 0;
+  return e;
+}
+
+// Divides the zero roots out of the model's equation the way the search must:
+// each pass moves a[1..n] down one place and lowers n. Leaves the search fields
+// as the enumeration would: the last candidate is |a_0| over |a_n|.
+void ApplySearch(Model& m, bool found) {
+  auto& a = m.equation.Coefficients;
+  std::int32_t& n = m.equation.Degree;
+  while (a[0] == 0) {
+    for (std::int32_t j = 0; j < n; ++j) a[j] = a[j + 1];
+    --n;
+  }
+  m.fields.Found = found ? 1 : 0;
+  m.fields.Numerator = std::abs(a[0]);
+  m.fields.Denominator = std::abs(a[n]);
+}
+
+// An fmpz that clears itself.
+struct Big {
+  fmpz_t v;
+  Big() { fmpz_init(v); }
+  ~Big() { fmpz_clear(v); }
+  Big(const Big&) = delete;
+  Big& operator=(const Big&) = delete;
+};
+
+// Whether q^n * P(p/q) = sum a_i p^i q^(n-i) is exactly zero, by homogeneous
+// Horner evaluation over the integers.
+QUELBRIN_NO_COVERAGE bool IsExactRoot(const std::vector<std::int32_t>& a, const fmpz_t p, const fmpz_t q) {
+  Big sum, q_power, term;
+  fmpz_set_si(sum.v, a.back());
+  fmpz_one(q_power.v);
+  for (std::size_t i = a.size() - 1; i-- > 0;) {
+    fmpz_mul(q_power.v, q_power.v, q);
+    fmpz_mul(sum.v, sum.v, p);
+    fmpz_mul_si(term.v, q_power.v, a[i]);
+    fmpz_add(sum.v, sum.v, term.v);
+  }
+  return fmpz_is_zero(sum.v);
+}
+
+// A root line parsed back: "0", "p/q" or "-p/q" with p, q written without
+// sign or leading zeros and both at least 1.
+struct ListedRoot {
+  Big numerator;  // signed
+  Big denominator;
+};
+
+bool IsPositiveDecimal(std::string_view digits) {
+  if (digits.empty() || digits[0] == '0') return false;
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool ParseRootLine(std::string_view line, ListedRoot& root) {
+  if (line == "0") {
+    fmpz_zero(root.numerator.v);
+    fmpz_one(root.denominator.v);
+    return true;
+  }
+  const bool negative = !line.empty() && line[0] == '-';
+  if (negative) line.remove_prefix(1);
+  const std::size_t slash = line.find('/');
+  if (slash == std::string_view::npos) return false;
+  const std::string p(line.substr(0, slash));
+  const std::string q(line.substr(slash + 1));
+  if (!IsPositiveDecimal(p) || !IsPositiveDecimal(q)) return false;
+  fmpz_set_str(root.numerator.v, p.c_str(), 10);
+  fmpz_set_str(root.denominator.v, q.c_str(), 10);
+  if (negative) fmpz_neg(root.numerator.v, root.numerator.v);
+  return true;
+}
+
+// Listing order: 0 first, then by increasing denominator, then by increasing
+// absolute numerator, the positive root before the negative one.
+bool ListedBefore(const ListedRoot& x, const ListedRoot& y) {
+  if (fmpz_is_zero(x.numerator.v)) return !fmpz_is_zero(y.numerator.v);
+  if (fmpz_is_zero(y.numerator.v)) return false;
+  if (const int c = fmpz_cmp(x.denominator.v, y.denominator.v); c != 0) return c < 0;
+  if (const int c = fmpz_cmpabs(x.numerator.v, y.numerator.v); c != 0) return c < 0;
+  return fmpz_sgn(x.numerator.v) > fmpz_sgn(y.numerator.v);
+}
+
+QUELBRIN_NO_COVERAGE std::vector<std::uint64_t> DivisorsByTrialDivision(std::uint64_t m) {
+  std::vector<std::uint64_t> small, large;
+  for (std::uint64_t d = 1; d * d <= m; ++d) {
+    if (m % d != 0) continue;
+    small.push_back(d);
+    if (d != m / d) large.push_back(m / d);
+  }
+  small.insert(small.end(), large.rbegin(), large.rend());
+  return small;
+}
+
+// The value of sum a_i p^i q^(n-i) modulo the prime 2^61 - 1; a non-zero
+// residue proves p/q is not a root.
+QUELBRIN_NO_COVERAGE bool VanishesModPrime(const std::vector<std::int32_t>& a, std::int64_t p, std::int64_t q) {
+  constexpr std::uint64_t kPrime = (std::uint64_t{1} << 61) - 1;
+  auto reduce = [](std::int64_t v) {
+    const std::int64_t r = v % static_cast<std::int64_t>(kPrime);
+    return static_cast<std::uint64_t>(r < 0 ? r + static_cast<std::int64_t>(kPrime) : r);
+  };
+  auto mul = [](std::uint64_t x, std::uint64_t y) {
+    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(x) * y % kPrime);
+  };
+  const std::uint64_t pm = reduce(p), qm = reduce(q);
+  std::uint64_t sum = reduce(a.back()), q_power = 1;
+  for (std::size_t i = a.size() - 1; i-- > 0;) {
+    q_power = mul(q_power, qm);
+    sum = (mul(sum, pm) + mul(reduce(a[i]), q_power)) % kPrime;
+  }
+  return sum == 0;
+}
+
+// Every rational root of the polynomial, in listing order, by trying each
+// coprime pair of divisors of a_n and a_0 with both signs; nullopt when that
+// would take too long.
+QUELBRIN_NO_COVERAGE std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> AllRootsByBruteForce(
+    const std::vector<std::int32_t>& a) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> roots;
+  std::size_t low = 0;
+  while (a[low] == 0) ++low;
+  if (low > 0) roots.push_back({0, 1});
+  const std::vector<std::int32_t> reduced(a.begin() + static_cast<std::ptrdiff_t>(low), a.end());
+  if (reduced.size() < 2) return roots;
+  const auto magnitude = [](std::int32_t v) { return static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(v))); };
+  // Trial division is cheap below 10^6; larger values have few enough
+  // divisors only sometimes, and then the budget decides.
+  const std::vector<std::uint64_t> dens = DivisorsByTrialDivision(magnitude(reduced.back()));
+  const std::vector<std::uint64_t> nums = DivisorsByTrialDivision(magnitude(reduced.front()));
+  if (dens.size() * nums.size() * 2 * reduced.size() > kBruteForceBudget) return std::nullopt;
+  Big p, q;
+  for (std::uint64_t den : dens) {
+    for (std::uint64_t num : nums) {
+      if (std::gcd(num, den) != 1) continue;
+      for (std::int64_t signed_num : {static_cast<std::int64_t>(num), -static_cast<std::int64_t>(num)}) {
+        if (!VanishesModPrime(reduced, signed_num, static_cast<std::int64_t>(den))) continue;
+        fmpz_set_si(p.v, signed_num);
+        fmpz_set_ui(q.v, den);
+        if (IsExactRoot(reduced, p.v, q.v)) roots.push_back({signed_num, static_cast<std::int64_t>(den)});
+      }
+    }
+  }
+  return roots;
+}
+
+// Checks the lines one search appended for the polynomial a[0..n] as it was
+// entered. Returns whether the heading was written.
+bool CheckSearchLines(const std::vector<std::int32_t>& a, const std::vector<std::string>& lines) {
+  Require(!lines.empty());
+  if (lines[0] == quelbrin::kNoRootsLine) {
+    Require(lines.size() == 1);
+  } else {
+    Require(lines[0] == quelbrin::kRootsHeading && lines.size() >= 2);
+  }
+  std::vector<ListedRoot> listed(lines.size() - 1);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    ListedRoot& root = listed[i - 1];
+    Require(ParseRootLine(lines[i], root));
+    Big g;
+    fmpz_gcd(g.v, root.numerator.v, root.denominator.v);
+    Require(fmpz_is_one(g.v));
+    Require(IsExactRoot(a, root.numerator.v, root.denominator.v));
+    if (i >= 2) Require(ListedBefore(listed[i - 2], root));
+  }
+
+  // The listing is complete: the same roots as the brute force, in its order
+  // once that is sorted.
+  if (auto expected = AllRootsByBruteForce(a)) {
+    Require(expected->size() == listed.size());
+    std::sort(expected->begin(), expected->end(), [](const auto& x, const auto& y) {
+      if (x.first == 0 || y.first == 0) return x.first == 0 && y.first != 0;
+      if (x.second != y.second) return x.second < y.second;
+      if (std::abs(x.first) != std::abs(y.first)) return std::abs(x.first) < std::abs(y.first);
+      return x.first > y.first;
+    });
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      Require(fmpz_equal_si(listed[i].numerator.v, (*expected)[i].first));
+      Require(fmpz_equal_si(listed[i].denominator.v, (*expected)[i].second));
+    }
+  }
+  return lines.size() > 1;
+}
+
+bool SameState(const quelbrin::EntryDialogue& dialogue, const Model& m) {
+  const quelbrin::Equation& e = dialogue.equation();
+  const quelbrin::SearchFields& f = dialogue.search_fields();
+  return dialogue.EntryStep() == m.step && e.Degree == m.equation.Degree &&
+         e.Coefficients == m.equation.Coefficients && f.Found == m.fields.Found &&
+         f.Numerator == m.fields.Numerator && f.Denominator == m.fields.Denominator;
+}
+
+void CheckSubmission(quelbrin::EntryDialogue& dialogue, RecordingWindow& window, Model& model,
+                     std::string_view typed) {
+  // The coefficients accepted so far, kept only when this submission may
+  // complete the equation.
+  std::vector<std::int32_t> entered;
+  if (model.step >= 1 && model.step == model.equation.Degree + 1) {
+    const auto& a = model.equation.Coefficients;
+    entered.assign(a.begin(), a.begin() + model.equation.Degree + 1);
+  }
+  const Expectation expected = Step(model, typed);
+
+  window.field.assign(typed);
+  window.calls.clear();
+  dialogue.Submit();
+  const std::vector<Call>& calls = window.calls;
+
+  if (!expected.search) {
+    Require(calls == expected.before_search);
+    Require(SameState(dialogue, model));
+    return;
+  }
+
+  const std::size_t head = expected.before_search.size();
+  const std::size_t tail = expected.after_search.size();
+  Require(calls.size() >= head + tail);
+  Require(std::equal(expected.before_search.begin(), expected.before_search.end(), calls.begin()));
+  Require(std::equal(expected.after_search.begin(), expected.after_search.end(), calls.end() - static_cast<std::ptrdiff_t>(tail)));
+  std::vector<std::string> lines;
+  for (std::size_t i = head; i < calls.size() - tail; ++i) {
+    Require(calls[i].op == Op::kAppendLine);
+    lines.push_back(calls[i].text);
+  }
+  // The polynomial as entered: the constant term is the one just accepted.
+  entered[0] = model.equation.Coefficients[0];
+  const bool found = CheckSearchLines(entered, lines);
+  ApplySearch(model, found);
+  Require(SameState(dialogue, model));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  RecordingWindow window;
+  quelbrin::EntryDialogue dialogue(window);
+  Model model;
+  Require(SameState(dialogue, model));
+  Require(window.calls.empty());
+
+  std::size_t start = 0;
+  for (std::size_t count = 0; count < kMaxSubmissions && start <= input.size(); ++count) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string_view::npos) end = input.size();
+    CheckSubmission(dialogue, window, model, input.substr(start, end - start));
+    start = end + 1;
+  }
+  return 0;
+}
