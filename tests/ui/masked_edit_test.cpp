@@ -1,0 +1,229 @@
+// The input field under real key, mouse and clipboard events, offscreen.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "ui/masked_edit.h"
+
+using quelbrin::MaskedEdit;
+
+namespace {
+
+// `text` padded with blanks to the field's eleven cells.
+QString Cells(const QString& text) { return text.leftJustified(MaskedEdit::kCells, u' '); }
+
+// Types each character as a key press that carries it, including characters
+// that QTest::keyClicks cannot send, such as non-Latin digits.
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    const auto key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+  }
+}
+
+enum FocusWay { kTab, kProgram, kMouse };
+
+}  // namespace
+
+class MaskedEditTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void editing_data();
+  void editing();
+  void focusFromElsewhere_data();
+  void focusFromElsewhere();
+  void escapeRestoresTextHeldAtFocusIn();
+  void contextMenuPasteLeavesBlanks();
+
+ private:
+  std::unique_ptr<QWidget> host_;
+  MaskedEdit* field_ = nullptr;
+  QLineEdit* other_ = nullptr;
+};
+
+void MaskedEditTest::init() {
+  host_ = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(host_.get());
+  other_ = new QLineEdit(host_.get());
+  field_ = new MaskedEdit(host_.get());
+  layout->addWidget(other_);
+  layout->addWidget(field_);
+  host_->show();
+  QVERIFY(QTest::qWaitForWindowActive(host_.get()));
+  other_->setFocus();
+  field_->setFocus();
+  QCOMPARE(QApplication::focusWidget(), field_);
+}
+
+void MaskedEditTest::cleanup() { host_.reset(); }
+
+void MaskedEditTest::editing_data() {
+  QTest::addColumn<QString>("start");       // assigned first
+  QTest::addColumn<int>("cursor");          // -1 leaves the caret where assign() put it
+  QTest::addColumn<int>("selection");       // cells selected from the caret on
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QString>("typed");       // typed before `keys`
+  QTest::addColumn<QTestEventList>("keys");
+  QTest::addColumn<QString>("expected");    // the eleven cells afterwards
+  QTest::addColumn<int>("refusals");        // beeps
+
+  const QTestEventList none;
+  QTestEventList paste;
+  paste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+
+  QTest::newRow("digits fill the cells in order") << "" << -1 << 0 << "" << "12" << none << Cells("12") << 0;
+  QTest::newRow("sign in the first cell") << "" << -1 << 0 << "" << "-5" << none << Cells("-5") << 0;
+  QTest::newRow("blank in the first cell") << "" << -1 << 0 << "" << " 5" << none << Cells(" 5") << 0;
+  QTest::newRow("sign refused after the first cell") << "" << -1 << 0 << "" << "1+" << none << Cells("1") << 1;
+  QTest::newRow("blank refused after the first cell") << "" << -1 << 0 << "" << "1 2" << none << Cells("12") << 1;
+  QTest::newRow("letter refused") << "" << -1 << 0 << "" << "7a" << none << Cells("7") << 1;
+  QTest::newRow("Arabic-Indic digit refused") << "" << -1 << 0 << "" << QString(QChar(0x0663)) << none << Cells("")
+                                              << 1;
+  QTest::newRow("refused key keeps the selected text") << "123" << 0 << 11 << "" << "x" << none << Cells("123") << 1;
+  QTest::newRow("digit replaces the selected text") << "123" << 0 << 11 << "" << "4" << none << Cells("4") << 0;
+  QTest::newRow("typing overwrites the cell at the caret") << "123" << 1 << 0 << "" << "9" << none << Cells("193")
+                                                           << 0;
+  QTest::newRow("assigned text leaves the caret in the first cell")
+      << "-2147483647" << -1 << 0 << "" << "5" << none << "52147483647" << 0;
+  QTest::newRow("nothing goes past the eleventh cell")
+      << "" << -1 << 0 << "" << "123456789012" << none << "12345678901" << 1;
+
+  QTestEventList backspace;
+  backspace.addKeyClick(Qt::Key_Backspace);
+  QTest::newRow("Backspace blanks a cell in place") << "123" << 2 << 0 << "" << "" << backspace << Cells("1 3") << 0;
+  QTestEventList del;
+  del.addKeyClick(Qt::Key_Delete);
+  QTest::newRow("Delete blanks a cell in place") << "123" << 0 << 0 << "" << "" << del << Cells(" 23") << 0;
+  QTestEventList skip;
+  skip.addKeyClick(Qt::Key_Right);
+  skip.addKeyClicks("2");
+  QTest::newRow("skipped cell stays blank") << "" << -1 << 0 << "" << "1" << skip << Cells("1 2") << 0;
+  QTestEventList escape;
+  escape.addKeyClick(Qt::Key_Escape);
+  QTest::newRow("Escape restores the assigned text") << "42" << -1 << 0 << "" << "7" << escape << Cells("42") << 0;
+
+  QTest::newRow("paste leaves blanks for refused characters")
+      << "" << -1 << 0 << "12ab34" << "" << paste << Cells("12  34") << 0;
+  QTest::newRow("paste starts at the caret and drops the overflow")
+      << "" << 9 << 0 << "123" << "" << paste << "         12" << 0;
+  QTest::newRow("paste takes a sign in the first cell only")
+      << "" << -1 << 0 << "-1-2" << "" << paste << Cells("-1 2") << 0;
+  QTest::newRow("paste refuses an Arabic-Indic digit")
+      << "" << -1 << 0 << QStringLiteral("1\u06632") << "" << paste << Cells("1 2") << 0;
+  QTest::newRow("paste blanks the selected text first") << "12345" << 0 << 5 << "9" << "" << paste << Cells("9") << 0;
+}
+
+void MaskedEditTest::editing() {
+  QFETCH(QString, start);
+  QFETCH(int, cursor);
+  QFETCH(int, selection);
+  QFETCH(QString, clipboard);
+  QFETCH(QString, typed);
+  QFETCH(QTestEventList, keys);
+  QFETCH(QString, expected);
+  QFETCH(int, refusals);
+
+  field_->assign(start);
+  if (cursor >= 0) field_->setCursorPosition(cursor);
+  if (selection > 0) field_->setSelection(field_->cursorPosition(), selection);
+  const QString selected_before = field_->selectedText();
+  QGuiApplication::clipboard()->setText(clipboard);
+  QSignalSpy refused(field_, &QLineEdit::inputRejected);
+
+  Type(field_, typed);
+  keys.simulate(field_);
+
+  QCOMPARE(field_->displayText(), expected);
+  QCOMPARE(refused.count(), refusals);
+  if (refusals > 0) QCOMPARE(field_->selectedText(), selected_before);
+}
+
+void MaskedEditTest::focusFromElsewhere_data() {
+  QTest::addColumn<int>("way");
+  QTest::addColumn<bool>("selectsAll");
+  QTest::newRow("Tab selects every cell") << int(kTab) << true;
+  QTest::newRow("focus set by the program selects every cell") << int(kProgram) << true;
+  QTest::newRow("a click places the caret instead") << int(kMouse) << false;
+}
+
+void MaskedEditTest::focusFromElsewhere() {
+  QFETCH(int, way);
+  QFETCH(bool, selectsAll);
+
+  field_->assign(QStringLiteral("123"));
+  other_->setFocus();
+  switch (way) {
+    case kTab:
+      QTest::keyClick(other_, Qt::Key_Tab);
+      break;
+    case kProgram:
+      field_->setFocus();
+      break;
+    case kMouse:
+      QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier, field_->rect().center());
+      break;
+  }
+  QCOMPARE(QApplication::focusWidget(), field_);
+  QCOMPARE(field_->selectedText(), selectsAll ? Cells("123") : QString());
+}
+
+void MaskedEditTest::escapeRestoresTextHeldAtFocusIn() {
+  field_->assign(QStringLiteral("1"));
+  Type(field_, QStringLiteral("5"));
+  // Leaving and coming back by keyboard makes "5" the text to restore.
+  QTest::keyClick(field_, Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget(), other_);
+  QTest::keyClick(other_, Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), field_);
+  Type(field_, QStringLiteral("67"));
+  QCOMPARE(field_->displayText(), Cells("67"));
+  QTest::keyClick(field_, Qt::Key_Escape);
+  QCOMPARE(field_->displayText(), Cells("5"));
+}
+
+void MaskedEditTest::contextMenuPasteLeavesBlanks() {
+  QGuiApplication::clipboard()->setText(QStringLiteral("1a2"));
+  field_->assign(QString());
+  bool pasted = false;
+  // The menu opens inside the event; pick Paste once it is up, or close it.
+  QElapsedTimer waited;
+  waited.start();
+  QTimer picker;
+  connect(&picker, &QTimer::timeout, this, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+      if (waited.hasExpired(5000)) picker.stop();
+      return;
+    }
+    picker.stop();
+    for (QAction* action : menu->actions()) {
+      if (action->text().startsWith(QStringLiteral("&Paste"))) {
+        pasted = true;
+        action->trigger();
+      }
+    }
+    menu->close();
+  });
+  picker.start(10);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, field_->rect().center(), field_->mapToGlobal(field_->rect().center()));
+  QApplication::sendEvent(field_, &event);
+  QTRY_VERIFY(!picker.isActive());
+  QVERIFY(pasted);
+  QCOMPARE(field_->displayText(), Cells("1 2"));
+}
+
+QTEST_MAIN(MaskedEditTest)
+#include "masked_edit_test.moc"

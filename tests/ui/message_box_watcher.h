@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+// While it lives, dismisses every QMessageBox with a key press, as a user
+// would: it waits until the box is the active window, records what the box
+// shows, then sends `key` to the focused button. A modal window that does not
+// become active within kPatienceMs is closed anyway and counted in
+// forced_closes, so a box nobody expected fails the test instead of hanging
+// the suite.
+class MessageBoxWatcher : public QObject {
+ public:
+  struct Seen {
+    QString text;
+    QString title;
+    QMessageBox::Icon icon;
+    QStringList buttons;
+    // Titles of the other top-level windows still shown behind the box.
+    QStringList windows_behind;
+  };
+
+  static constexpr int kPatienceMs = 5000;
+
+  explicit MessageBoxWatcher(Qt::Key key = Qt::Key_Return) : key_(key) {
+    connect(&poll_, &QTimer::timeout, this, &MessageBoxWatcher::Poll);
+    poll_.start(10);
+  }
+
+  const QList<Seen>& seen() const { return seen_; }
+  int forced_closes() const { return forced_closes_; }
+
+ private:
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+      waiting_.invalidate();
+      return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box != nullptr && box->isActiveWindow()) {
+      Record(*box);
+      QWidget* target = QApplication::focusWidget();
+      QTest::keyClick(target != nullptr ? target : box, key_);
+      waiting_.invalidate();
+      return;
+    }
+    if (!waiting_.isValid()) waiting_.start();
+    if (waiting_.hasExpired(kPatienceMs)) {
+      ++forced_closes_;
+      modal->close();
+      waiting_.invalidate();
+    }
+  }
+
+  void Record(const QMessageBox& box) {
+    Seen seen{box.text(), box.windowTitle(), box.icon(), {}, {}};
+    for (const QAbstractButton* button : box.buttons()) seen.buttons << button->text();
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget != &box && widget->isVisible()) seen.windows_behind << widget->windowTitle();
+    }
+    seen_ << seen;
+  }
+
+  Qt::Key key_;
+  QTimer poll_;
+  QElapsedTimer waiting_;
+  QList<Seen> seen_;
+  int forced_closes_ = 0;
+};

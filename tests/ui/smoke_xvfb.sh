@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs the real window executable on a virtual X server and drives it with
+# real key events: one whole equation, a refused degree that proves the
+# equation was finished, then Alt+C and the closing notice. Passes when the
+# program ends with status 0 once the notice is dismissed.
+#
+# Usage: smoke_xvfb.sh PATH_TO_QUELBRIN
+# Exits 77 (skipped) when xvfb-run, Xvfb, xauth or xdotool is missing.
+set -euo pipefail
+
+program=${1:?usage: smoke_xvfb.sh PATH_TO_QUELBRIN}
+
+if [[ "${SMOKE_INSIDE_XVFB:-}" != 1 ]]; then
+  for tool in xvfb-run Xvfb xauth xdotool; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIPPED: '$tool' is not installed; scripts/install-deps.sh installs it (packages xvfb, xauth, xdotool)."
+      exit 77
+    fi
+  done
+  export SMOKE_INSIDE_XVFB=1
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$program"
+fi
+
+export QT_QPA_PLATFORM=xcb
+title="Dorvath's Quelbrin"
+# Message boxes are titled with the program's file name.
+box_title=$(basename "$program")
+box_title=${box_title%%.*}
+
+fail() {
+  echo "FAILED: $*" >&2
+  kill "$pid" 2>/dev/null || true
+  exit 1
+}
+
+# Prints the id of the one visible window whose name is exactly $1, waiting up
+# to ten seconds for it.
+wait_for_window() {
+  local id
+  id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+  [[ -n "$id" ]] || fail "no window titled '$1' appeared"
+  echo "$id"
+}
+
+# There is no window manager to hand out the focus, so give it to the window
+# that should have the keyboard, then type.
+keys_to() {
+  local window=$1
+  shift
+  xdotool windowfocus --sync "$window"
+  xdotool "$@"
+}
+
+"$program" &
+pid=$!
+
+main=$(wait_for_window "$title")
+echo "window $main is up"
+
+for number in 2 1 0 -1; do
+  keys_to "$main" type --delay 20 -- "$number"
+  xdotool key Return
+done
+
+# After the constant term the window asks for a degree again, so 1001 is
+# refused (at any coefficient step it would be accepted without a word).
+keys_to "$main" type --delay 20 -- 1001
+xdotool key Return
+box=$(wait_for_window "$box_title")
+echo "refused degree reported in window $box"
+keys_to "$box" key Escape
+timeout 10 bash -c "while xdotool search --onlyvisible --name '^$box_title\$' >/dev/null 2>&1; do sleep 0.1; done" ||
+  fail "the message box did not close on Escape"
+
+keys_to "$main" key alt+c
+notice=$(wait_for_window "$box_title")
+echo "closing notice in window $notice"
+xdotool search --onlyvisible --name "^$title\$" >/dev/null || fail "the window vanished before the notice was dismissed"
+keys_to "$notice" key Return
+
+status=0
+timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end after the notice"
+wait "$pid" || status=$?
+[[ "$status" == 0 ]] || fail "the program ended with status $status"
+echo "PASSED: the program ended with status 0"

@@ -1,0 +1,370 @@
+// The main window driven by real key and mouse events, offscreen.
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "message_box_watcher.h"
+#include "ui/fm_example.h"
+#include "ui/masked_edit.h"
+
+using quelbrin::MaskedEdit;
+using quelbrin::TfmExample;
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+const QString kIntroduction = QStringLiteral(
+    "Программа находит рациональные корни\n"
+    "уравнения с целыми коэффициентами.\n");
+const QString kEmptyField(MaskedEdit::kCells, u' ');
+
+// How a test hands a number to the window.
+enum Action { kKey, kClickOk, kClickClose, kCloseWindow };
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void startsWithPromptAndFocusInField();
+  void tabCyclesThroughControls();
+  void layoutShowsPromptsAndNumbersWhole();
+  void submitting_data();
+  void submitting();
+  void rejectedInputIsReported_data();
+  void rejectedInputIsReported();
+  void solvesWholeEquation();
+  void appendsBelowUserEdits_data();
+  void appendsBelowUserEdits();
+  void reactivationKeepsFocus();
+  void closing_data();
+  void closing();
+  void applicationTitle_data();
+  void applicationTitle();
+
+ private:
+  template <typename T>
+  T* Control(const char* name) {
+    return window_->findChild<T*>(QLatin1String(name));
+  }
+  QWidget* Focus() const { return QApplication::focusWidget(); }
+  // Types `number` into the field and presses Enter, as a user would.
+  void Enter(const QString& number);
+
+  std::unique_ptr<TfmExample> window_;
+  MaskedEdit* input_ = nullptr;
+  QLabel* prompt_ = nullptr;
+  QPlainTextEdit* transcript_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* close_ = nullptr;
+};
+
+void WindowTest::init() {
+  window_ = std::make_unique<TfmExample>();
+  input_ = Control<MaskedEdit>("meInput");
+  prompt_ = Control<QLabel>("lbOutput");
+  transcript_ = Control<QPlainTextEdit>("mmOutput");
+  ok_ = Control<QPushButton>("bbRun");
+  close_ = Control<QPushButton>("bbClose");
+  QVERIFY(input_ && prompt_ && transcript_ && ok_ && close_);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void WindowTest::cleanup() { window_.reset(); }
+
+void WindowTest::Enter(const QString& number) {
+  QTest::keyClicks(Focus(), number);
+  QTest::keyClick(Focus(), Qt::Key_Return);
+}
+
+void WindowTest::startsWithPromptAndFocusInField() {
+  QCOMPARE(window_->objectName(), QStringLiteral("fmExample"));
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Dorvath's Quelbrin"));
+  QVERIFY(!window_->windowIcon().pixmap(32).isNull());
+  for (const char* name : {"Panel1", "Panel2"}) QVERIFY2(Control<QFrame>(name), name);
+  QVERIFY(Control<QLabel>("Label1"));
+  QCOMPARE(ok_->text(), QStringLiteral("OK"));
+  QCOMPARE(close_->text(), QStringLiteral("&Close"));
+  QCOMPARE(prompt_->text(), QStringLiteral("Введите степень уравнения (не более 1000):"));
+  QCOMPARE(transcript_->toPlainText(), kIntroduction);
+  QCOMPARE(input_->displayText(), kEmptyField);
+  QCOMPARE(Focus(), input_);
+  // The first key goes straight into the field.
+  QTest::keyClicks(Focus(), QStringLiteral("7"));
+  QCOMPARE(input_->displayText(), QStringLiteral("7").leftJustified(MaskedEdit::kCells));
+}
+
+void WindowTest::tabCyclesThroughControls() {
+  ok_->setFocus();
+  const QList<QWidget*> expected{close_, input_, transcript_, ok_};
+  for (QWidget* next : expected) {
+    QTest::keyClick(Focus(), Qt::Key_Tab);
+    QCOMPARE(Focus(), next);
+  }
+}
+
+void WindowTest::layoutShowsPromptsAndNumbersWhole() {
+  const auto* banner = Control<QLabel>("Label1");
+  const auto* prompt_row = Control<QFrame>("Panel2");
+  const auto* button_row = Control<QFrame>("Panel1");
+  QVERIFY(banner->width() >= banner->sizeHint().width());
+  QVERIFY(banner->geometry().bottom() < transcript_->geometry().top());
+  QVERIFY(transcript_->geometry().bottom() < prompt_row->geometry().top());
+  QVERIFY(prompt_row->geometry().bottom() < button_row->geometry().top());
+  QCOMPARE(ok_->y(), close_->y());
+  QVERIFY(ok_->geometry().right() < close_->geometry().left());
+
+  for (const char* text : {"Введите степень уравнения (не более 1000):", "Введите 1000 коэффициент уравнения:"}) {
+    window_->SetPrompt(text);
+    prompt_row->layout()->activate();
+    QVERIFY2(prompt_->width() >= prompt_->sizeHint().width(), text);
+    QVERIFY2(prompt_->geometry().right() < input_->geometry().left(), text);
+  }
+  // With the caret after the last cell the field has scrolled as far as it
+  // will; the first cell still being under its left edge means nothing was cut.
+  for (const char* number : {"-2147483647", "+8888888888", "00000000000"}) {
+    window_->SetInput(number);
+    input_->setCursorPosition(MaskedEdit::kCells);
+    input_->grab();  // lays out and scrolls the text as painting does
+    QVERIFY2(input_->cursorPositionAt(QPoint(3, input_->height() / 2)) == 0, number);
+  }
+  const QPoint screen_centre = window_->screen()->availableGeometry().center();
+  QVERIFY((window_->geometry().center() - screen_centre).manhattanLength() <= 2);
+}
+
+void WindowTest::submitting_data() {
+  QTest::addColumn<bool>("onOk");  // the key goes to bbRun rather than meInput
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<bool>("submits");
+  QTest::newRow("Return in the field") << false << int(Qt::Key_Return) << 0 << true;
+  QTest::newRow("keypad Enter in the field") << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+  QTest::newRow("Return on OK") << true << int(Qt::Key_Return) << 0 << true;
+  QTest::newRow("Space on OK") << true << int(Qt::Key_Space) << 0 << true;
+  QTest::newRow("Shift+Return in the field") << false << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+  QTest::newRow("Ctrl+Return in the field") << false << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+  QTest::newRow("Alt+Return on OK") << true << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+  QTest::newRow("Escape in the field") << false << int(Qt::Key_Escape) << 0 << false;
+  QTest::newRow("Escape on OK") << true << int(Qt::Key_Escape) << 0 << false;
+}
+
+void WindowTest::submitting() {
+  QFETCH(bool, onOk);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(bool, submits);
+
+  QTest::keyClicks(input_, QStringLiteral("2"));
+  if (onOk) ok_->setFocus();
+  MessageBoxWatcher watcher;
+  QTest::keyClick(Focus(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+  QVERIFY(window_->isVisible());
+  QVERIFY(watcher.seen().isEmpty());
+  if (submits) {
+    QCOMPARE(prompt_->text(), QStringLiteral("Введите 2 коэффициент уравнения:"));
+    QCOMPARE(transcript_->toPlainText(), kIntroduction + " \nСтепень уравнения: 2\n");
+    QCOMPARE(input_->displayText(), kEmptyField);
+    QCOMPARE(Focus(), input_);
+  } else {
+    QCOMPARE(prompt_->text(), Q(quelbrin::kDegreePrompt));
+    QCOMPARE(transcript_->toPlainText(), kIntroduction);
+  }
+}
+
+void WindowTest::rejectedInputIsReported_data() {
+  QTest::addColumn<QStringList>("accepted");  // entered without complaint first
+  QTest::addColumn<QTestEventList>("keys");
+  QTest::addColumn<int>("dismissKey");
+  QTest::addColumn<QString>("message");
+  const QString bad_degree = Q(quelbrin::kBadDegreeMessage);
+
+  QTestEventList zero;
+  zero.addKeyClicks("0");
+  QTest::newRow("degree 0, dismissed by Return") << QStringList() << zero << int(Qt::Key_Return) << bad_degree;
+  QTestEventList inner_blank;
+  inner_blank.addKeyClicks("1");
+  inner_blank.addKeyClick(Qt::Key_Right);
+  inner_blank.addKeyClicks("2");
+  QTest::newRow("inner blank, dismissed by Escape") << QStringList() << inner_blank << int(Qt::Key_Escape)
+                                                    << bad_degree;
+  QTestEventList too_big;
+  too_big.addKeyClicks("2147483648");
+  QTest::newRow("coefficient too big, dismissed by Space")
+      << QStringList{"1"} << too_big << int(Qt::Key_Space) << Q(quelbrin::kBadCoefficientMessage);
+  QTest::newRow("zero leading coefficient") << QStringList{"3"} << zero << int(Qt::Key_Return)
+                                            << Q(quelbrin::kZeroLeadingMessage);
+}
+
+void WindowTest::rejectedInputIsReported() {
+  QFETCH(QStringList, accepted);
+  QFETCH(QTestEventList, keys);
+  QFETCH(int, dismissKey);
+  QFETCH(QString, message);
+
+  for (const QString& number : accepted) Enter(number);
+  const QString prompt = prompt_->text();
+  const QString transcript = transcript_->toPlainText();
+  MessageBoxWatcher watcher{Qt::Key(dismissKey)};
+  keys.simulate(Focus());
+  QTest::keyClick(Focus(), Qt::Key_Return);
+
+  QCOMPARE(watcher.forced_closes(), 0);
+  QCOMPARE(watcher.seen().size(), 1);
+  const MessageBoxWatcher::Seen& box = watcher.seen().front();
+  QCOMPARE(box.text, message);
+  QCOMPARE(box.title, quelbrin::ApplicationTitle(QCoreApplication::applicationFilePath()));
+  QCOMPARE(box.icon, QMessageBox::NoIcon);
+  QCOMPARE(box.buttons, QStringList{"OK"});
+  QCOMPARE(prompt_->text(), prompt);
+  QCOMPARE(transcript_->toPlainText(), transcript);
+  QCOMPARE(input_->displayText(), kEmptyField);
+  QTRY_VERIFY(window_->isActiveWindow());
+  QCOMPARE(Focus(), input_);
+}
+
+void WindowTest::solvesWholeEquation() {
+  QSignalSpy titles(window_.get(), &QWidget::windowTitleChanged);
+  // Each number goes in a different way; the focus must be back in the field
+  // after each, the OK click having taken it away.
+  Enter(QStringLiteral("2"));
+  QCOMPARE(Focus(), input_);
+  QTest::keyClicks(input_, QStringLiteral("1"));
+  QTest::mouseClick(ok_, Qt::LeftButton);
+  QCOMPARE(Focus(), input_);
+  Enter(QStringLiteral("0"));
+  QCOMPARE(Focus(), input_);
+  QVERIFY(titles.isEmpty());
+  QTest::keyClicks(input_, QStringLiteral("-1"));
+  QTest::keyClick(input_, Qt::Key_Enter, Qt::KeypadModifier);
+  QCOMPARE(Focus(), input_);
+
+  QCOMPARE(transcript_->toPlainText(), kIntroduction +
+                                           " \n"
+                                           "Степень уравнения: 2\n"
+                                           "2 коэффициент уравнения равен: 1\n"
+                                           "1 коэффициент уравнения равен: 0\n"
+                                           "0 коэффициент уравнения равен: -1\n"
+                                           " \n"
+                                           "Рациональные корни этого уравнения:\n"
+                                           "1/1\n"
+                                           "-1/1\n");
+  QVERIFY(transcript_->textCursor().atEnd());
+  QCOMPARE(titles.size(), 2);
+  QCOMPARE(titles.at(0).at(0).toString(), QStringLiteral("Thinking..."));
+  QCOMPARE(titles.at(1).at(0).toString(), QStringLiteral("Dorvath's Quelbrin"));
+  QCOMPARE(prompt_->text(), Q(quelbrin::kDegreePrompt));
+  QCOMPARE(input_->displayText(), kEmptyField);
+}
+
+void WindowTest::appendsBelowUserEdits_data() {
+  QTest::addColumn<QTestEventList>("edit");
+  QTest::addColumn<QString>("before");  // the transcript before the new lines
+  QTestEventList at_end;
+  at_end.addKeyClick(Qt::Key_End, Qt::ControlModifier);
+  at_end.addKeyClick(Qt::Key_Backspace);
+  at_end.addKeyClicks("abc");
+  QTest::newRow("last line left without its line break")
+      << at_end << QStringLiteral("Программа находит рациональные корни\nуравнения с целыми коэффициентами.abc\n");
+  QTestEventList at_start;
+  at_start.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
+  at_start.addKeyClicks("x");
+  at_start.addKeyClick(Qt::Key_Return);
+  QTest::newRow("caret left at the start") << at_start << "x\n" + kIntroduction;
+}
+
+void WindowTest::appendsBelowUserEdits() {
+  QFETCH(QTestEventList, edit);
+  QFETCH(QString, before);
+
+  transcript_->setFocus();
+  edit.simulate(transcript_);
+  input_->setFocus();
+  Enter(QStringLiteral("3"));
+  QCOMPARE(transcript_->toPlainText(), before + " \nСтепень уравнения: 3\n");
+  QVERIFY(transcript_->textCursor().atEnd());
+}
+
+void WindowTest::reactivationKeepsFocus() {
+  close_->setFocus();
+  QWidget other;
+  other.show();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  other.close();
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QCOMPARE(Focus(), close_);
+}
+
+void WindowTest::closing_data() {
+  QTest::addColumn<int>("action");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::newRow("Close clicked") << int(kClickClose) << 0 << 0;
+  QTest::newRow("Alt+C") << int(kKey) << int(Qt::Key_C) << int(Qt::AltModifier);
+  QTest::newRow("Return on the Close button") << int(kKey) << int(Qt::Key_Return) << 0;
+  QTest::newRow("Space on the Close button") << int(kKey) << int(Qt::Key_Space) << 0;
+  QTest::newRow("window closed from outside") << int(kCloseWindow) << 0 << 0;
+}
+
+void WindowTest::closing() {
+  QFETCH(int, action);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+
+  Enter(QStringLiteral("4"));  // an equation begun is simply lost
+  MessageBoxWatcher watcher;
+  switch (action) {
+    case kClickClose:
+      QTest::mouseClick(close_, Qt::LeftButton);
+      break;
+    case kCloseWindow:
+      window_->close();
+      break;
+    default:
+      if (key != Qt::Key_C) close_->setFocus();
+      QTest::keyClick(Focus(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+      break;
+  }
+
+  // A mnemonic clicks its button after a short animation.
+  QTRY_VERIFY(!window_->isVisible());
+  QCOMPARE(watcher.forced_closes(), 0);
+  QCOMPARE(watcher.seen().size(), 1);
+  const MessageBoxWatcher::Seen& notice = watcher.seen().front();
+  QCOMPARE(notice.text, Q(quelbrin::kClosingNotice));
+  QCOMPARE(notice.title, quelbrin::ApplicationTitle(QCoreApplication::applicationFilePath()));
+  QVERIFY(notice.windows_behind.contains(QStringLiteral("Dorvath's Quelbrin")));
+}
+
+void WindowTest::applicationTitle_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("installed name") << "/usr/bin/quelbrin" << "quelbrin";
+  QTest::newRow("letters after the first lowered") << "/opt/Tools/QuelBrin" << "Quelbrin";
+  QTest::newRow("cut before the first full stop") << "/tmp/x.y/quel.brin.bin" << "quel";
+  QTest::newRow("bare file name") << "Quelbrin" << "Quelbrin";
+}
+
+void WindowTest::applicationTitle() {
+  QFETCH(QString, path);
+  QFETCH(QString, title);
+  QCOMPARE(quelbrin::ApplicationTitle(path), title);
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

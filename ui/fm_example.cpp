@@ -1,0 +1,194 @@
+#include "ui/fm_example.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "ui/masked_edit.h"
+#include "ui/window_system.h"
+
+namespace quelbrin {
+
+namespace {
+
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The designed client size; layouts may only make it larger.
+constexpr QSize kClientSize(432, 293);
+
+}  // namespace
+
+QString ApplicationTitle(QStringView program_path) {
+  QStringView name = program_path.mid(program_path.lastIndexOf(u'/') + 1);
+  name = name.left(name.indexOf(u'.'));  // left(-1) keeps the whole name
+  return name.left(1).toString() + name.mid(1).toString().toLower();
+}
+
+TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("fmExample"));
+  setWindowTitle(FromUtf8(kWindowTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/quelbrin/quelbrin.svg")));
+
+  Label1 = new QLabel(QStringLiteral("Рациональные корни уравнений"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  QFont banner_font = Label1->font();
+  banner_font.setPixelSize(24);
+  Label1->setFont(banner_font);
+  QPalette banner_palette = Label1->palette();
+  banner_palette.setColor(QPalette::WindowText, Qt::red);
+  Label1->setPalette(banner_palette);
+
+  mmOutput = new QPlainTextEdit(this);
+  mmOutput->setObjectName(QStringLiteral("mmOutput"));
+  mmOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mmOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mmOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  mmOutput->setTabChangesFocus(true);
+  // Every line ends with a line break, those AppendLine adds as well.
+  mmOutput->setPlainText(QStringLiteral("Программа находит рациональные корни\n"
+                                        "уравнения с целыми коэффициентами.\n"));
+
+  Panel2 = new QFrame(this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  lbOutput = new QLabel(FromUtf8(kDegreePrompt), Panel2);
+  lbOutput->setObjectName(QStringLiteral("lbOutput"));
+  // The degree prompt is the longest; sizing for it keeps the field in place
+  // while the shorter coefficient prompts come and go.
+  lbOutput->setMinimumWidth(lbOutput->sizeHint().width());
+  meInput = new MaskedEdit(Panel2);
+  meInput->setObjectName(QStringLiteral("meInput"));
+  auto* prompt_row = new QHBoxLayout(Panel2);
+  prompt_row->setContentsMargins(0, 12, 0, 8);
+  prompt_row->setSpacing(24);
+  prompt_row->addWidget(lbOutput);
+  prompt_row->addWidget(meInput);
+  prompt_row->addStretch();
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  bbRun = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), Panel1);
+  bbRun->setObjectName(QStringLiteral("bbRun"));
+  bbClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), Panel1);
+  bbClose->setObjectName(QStringLiteral("bbClose"));
+  auto* button_row = new QHBoxLayout(Panel1);
+  button_row->setContentsMargins(8, 8, 8, 8);
+  button_row->setSpacing(17);
+  button_row->addStretch();
+  for (QPushButton* button : {bbRun, bbClose}) {
+    button->setMinimumSize(75, 25);
+    button_row->addWidget(button);
+  }
+  button_row->addStretch();
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(Label1);
+  column->addWidget(mmOutput, 1);
+  column->addWidget(Panel2);
+  column->addWidget(Panel1);
+
+  setTabOrder(bbRun, bbClose);
+  setTabOrder(bbClose, meInput);
+  setTabOrder(meInput, mmOutput);
+
+  connect(bbRun, &QPushButton::clicked, this, &TfmExample::bbRunClick);
+  connect(bbClose, &QPushButton::clicked, this, &TfmExample::close);
+
+  // Qt leaves positioning to the window manager, and without one a window
+  // opens in the screen's corner.
+  const QRect screen_area = screen()->availableGeometry();
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kClientSize.expandedTo(sizeHint()), screen_area));
+}
+
+std::string TfmExample::ReadInput() { return meInput->displayText().toStdString(); }
+
+void TfmExample::SetInput(const std::string& text) { meInput->assign(FromUtf8(text)); }
+
+void TfmExample::FocusInput() { meInput->setFocus(); }
+
+void TfmExample::SetPrompt(const std::string& text) { lbOutput->setText(FromUtf8(text)); }
+
+void TfmExample::SetTitle(const std::string& text) {
+  setWindowTitle(FromUtf8(text));
+  // A search keeps the event loop away, and with it the flush that would
+  // otherwise send the new title to the window manager.
+  FlushWindowSystem();
+}
+
+void TfmExample::AppendLine(const std::string& text) {
+  QTextCursor end(mmOutput->document());
+  end.movePosition(QTextCursor::End);
+  // The user may have left the text without its final line break; the new
+  // line must still start a line of its own.
+  const QString separator = end.atBlockStart() ? QString() : QStringLiteral("\n");
+  end.insertText(separator + FromUtf8(text) + u'\n');
+  mmOutput->setTextCursor(end);
+}
+
+void TfmExample::Beep() { QApplication::beep(); }
+
+void TfmExample::ShowMessage(const std::string& text) {
+  // Without a parent the box is centred on the screen and, shown by exec(),
+  // blocks every other window of the program until it is dismissed.
+  QMessageBox box;
+  box.setWindowTitle(ApplicationTitle(QCoreApplication::applicationFilePath()));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(FromUtf8(text));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  // The window the box came from takes the keyboard again. Window managers
+  // usually do that for us, but without one (or offscreen) nothing would be
+  // active and the next key would be lost.
+  activateWindow();
+}
+
+void TfmExample::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+    activated_ = true;
+    FormActivate();
+  }
+}
+
+void TfmExample::keyPressEvent(QKeyEvent* event) {
+  // Enter reaches the window from the input field and the buttons, which
+  // ignore it; the transcript keeps it as a line break. A plain QWidget has no
+  // default button, so OK is clicked here, unless Close has the focus.
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (enter && !held) {
+    (focusWidget() == bbClose ? bbClose : bbRun)->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TfmExample::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TfmExample::FormActivate() { meInput->setFocus(); }
+
+void TfmExample::bbRunClick() { dialogue_.Submit(); }
+
+void TfmExample::FormClose() {
+  Beep();
+  ShowMessage(std::string(kClosingNotice));
+}
+
+}  // namespace quelbrin

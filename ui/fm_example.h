@@ -1,0 +1,80 @@
+#pragma once
+
+// The window: keys and clicks -> bbRunClick -> EntryDialogue::Submit, which
+// reads and writes the controls through the WindowOperations below; the
+// search appends its lines to mmOutput the same way.
+
+#include <QString>
+#include <QStringView>
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+#include "dialogue/entry_dialogue.h"
+#include "dialogue/window_operations.h"
+
+class QCloseEvent;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace quelbrin {
+
+class MaskedEdit;
+
+// The one-line notice shown when the window closes.
+inline constexpr std::string_view kClosingNotice = "Работа с программой завершена. До свидания!";
+
+// The title of message boxes: the program file's name without its folder,
+// cut before its first full stop, first letter as stored, the rest lower case.
+QString ApplicationTitle(QStringView program_path);
+
+// The program's only window. It owns the controls and the entry dialogue;
+// the dialogue's state is all the program keeps. From top to bottom: the
+// banner, the transcript, the prompt with the input field, the OK and Close
+// buttons. Enter (not in the transcript) is OK, Escape closes nothing, and
+// closing beeps and shows kClosingNotice before the window goes.
+class TfmExample : public QWidget, public WindowOperations {
+  Q_OBJECT
+
+ public:
+  explicit TfmExample(QWidget* parent = nullptr);
+
+  std::string ReadInput() override;
+  void SetInput(const std::string& text) override;
+  void FocusInput() override;
+  void SetPrompt(const std::string& text) override;
+  void SetTitle(const std::string& text) override;
+  void AppendLine(const std::string& text) override;
+  void Beep() override;
+  void ShowMessage(const std::string& text) override;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Puts the focus into the input field; runs once, on the first activation.
+  void FormActivate();
+  // One press of OK.
+  void bbRunClick();
+  // Beeps and shows the closing notice while the window is still up.
+  void FormClose();
+
+  QFrame* Panel1;
+  QFrame* Panel2;
+  QPushButton* bbRun;
+  QPushButton* bbClose;
+  QLabel* lbOutput;
+  QLabel* Label1;
+  QPlainTextEdit* mmOutput;
+  MaskedEdit* meInput;
+
+  EntryDialogue dialogue_{*this};
+  bool activated_ = false;
+};
+
+}  // namespace quelbrin

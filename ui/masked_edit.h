@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QString>
+
+namespace quelbrin {
+
+// A fixed field of kCells cells: the first takes an ASCII digit, "+", "-" or a
+// blank, the others ASCII digits only. No cell is mandatory, so the field
+// never complains about what it holds. It rests on QLineEdit's input mask,
+// which already overwrites cells as they are typed and blanks them in place on
+// Delete and Backspace; this class adds what the mask does not do:
+// - a refused key beeps (inputRejected, then QApplication::beep) and changes
+//   nothing, not even a selection;
+// - pasted text fills the cells from the caret on, a refused character
+//   leaving a blank where it would have gone instead of shifting the rest;
+// - focus that arrives by keyboard or from the program selects all cells;
+// - Escape restores the text held at focus-in or at the last assign().
+// displayText() reads the eleven cells with blanks left in place; text()
+// would squeeze out inner blanks and change the number.
+class MaskedEdit : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  static constexpr int kCells = 11;
+
+  explicit MaskedEdit(QWidget* parent = nullptr);
+
+  // Replaces the cells with `text` from the first cell on, padded with blanks,
+  // puts the caret into the first cell and makes `text` what Escape restores.
+  void assign(const QString& text);
+
+  // Wide enough for kCells of the widest character each cell may take.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  static bool CellTakes(int cell, QChar c);
+  // Writes `text` over the cells from the caret (or the selection's start) on.
+  void pasteCells(const QString& text);
+
+  QString restore_text_;
+};
+
+}  // namespace quelbrin
