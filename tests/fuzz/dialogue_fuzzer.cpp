@@ -192,7 +192,8 @@ struct Big {
 
 // Whether q^n * P(p/q) = sum a_i p^i q^(n-i) is exactly zero, by homogeneous
 // Horner evaluation over the integers.
-QUELBRIN_NO_COVERAGE bool IsExactRoot(const std::vector<std::int32_t>& a, const fmpz_t p, const fmpz_t q) {
+QUELBRIN_NO_COVERAGE bool IsExactRoot(const std::vector<std::int32_t>& a, const fmpz_t p,
+                                      const fmpz_t q) {
   Big sum, q_power, term;
   fmpz_set_si(sum.v, a.back());
   fmpz_one(q_power.v);
@@ -259,7 +260,8 @@ QUELBRIN_NO_COVERAGE std::vector<std::uint64_t> DivisorsByTrialDivision(std::uin
 
 // The value of sum a_i p^i q^(n-i) modulo the prime 2^61 - 1; a non-zero
 // residue proves p/q is not a root.
-QUELBRIN_NO_COVERAGE bool VanishesModPrime(const std::vector<std::int32_t>& a, std::int64_t p, std::int64_t q) {
+QUELBRIN_NO_COVERAGE bool VanishesModPrime(const std::vector<std::int32_t>& a, std::int64_t p,
+                                           std::int64_t q) {
   constexpr std::uint64_t kPrime = (std::uint64_t{1} << 61) - 1;
   auto reduce = [](std::int64_t v) {
     const std::int64_t r = v % static_cast<std::int64_t>(kPrime);
@@ -277,20 +279,21 @@ QUELBRIN_NO_COVERAGE bool VanishesModPrime(const std::vector<std::int32_t>& a, s
   return sum == 0;
 }
 
-// Every rational root of the polynomial, in listing order, by trying each
-// coprime pair of divisors of a_n and a_0 with both signs; nullopt when that
-// would take too long.
-QUELBRIN_NO_COVERAGE std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>> AllRootsByBruteForce(
-    const std::vector<std::int32_t>& a) {
+// Every rational root of the polynomial, in no particular order, by trying
+// each coprime pair of divisors of a_n and a_0 with both signs; nullopt when
+// that would take too long.
+QUELBRIN_NO_COVERAGE std::optional<std::vector<std::pair<std::int64_t, std::int64_t>>>
+AllRootsByBruteForce(const std::vector<std::int32_t>& a) {
   std::vector<std::pair<std::int64_t, std::int64_t>> roots;
   std::size_t low = 0;
   while (a[low] == 0) ++low;
   if (low > 0) roots.push_back({0, 1});
   const std::vector<std::int32_t> reduced(a.begin() + static_cast<std::ptrdiff_t>(low), a.end());
   if (reduced.size() < 2) return roots;
-  const auto magnitude = [](std::int32_t v) { return static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(v))); };
-  // Trial division is cheap below 10^6; larger values have few enough
-  // divisors only sometimes, and then the budget decides.
+  const auto magnitude = [](std::int32_t v) {
+    return static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(v)));
+  };
+  // Trial division needs at most 46341 steps for a 31-bit magnitude.
   const std::vector<std::uint64_t> dens = DivisorsByTrialDivision(magnitude(reduced.back()));
   const std::vector<std::uint64_t> nums = DivisorsByTrialDivision(magnitude(reduced.front()));
   if (dens.size() * nums.size() * 2 * reduced.size() > kBruteForceBudget) return std::nullopt;
@@ -298,11 +301,13 @@ QUELBRIN_NO_COVERAGE std::optional<std::vector<std::pair<std::int64_t, std::int6
   for (std::uint64_t den : dens) {
     for (std::uint64_t num : nums) {
       if (std::gcd(num, den) != 1) continue;
-      for (std::int64_t signed_num : {static_cast<std::int64_t>(num), -static_cast<std::int64_t>(num)}) {
+      for (std::int64_t signed_num :
+           {static_cast<std::int64_t>(num), -static_cast<std::int64_t>(num)}) {
         if (!VanishesModPrime(reduced, signed_num, static_cast<std::int64_t>(den))) continue;
         fmpz_set_si(p.v, signed_num);
         fmpz_set_ui(q.v, den);
-        if (IsExactRoot(reduced, p.v, q.v)) roots.push_back({signed_num, static_cast<std::int64_t>(den)});
+        if (IsExactRoot(reduced, p.v, q.v))
+          roots.push_back({signed_num, static_cast<std::int64_t>(den)});
       }
     }
   }
@@ -381,7 +386,8 @@ void CheckSubmission(quelbrin::EntryDialogue& dialogue, RecordingWindow& window,
   const std::size_t tail = expected.after_search.size();
   Require(calls.size() >= head + tail);
   Require(std::equal(expected.before_search.begin(), expected.before_search.end(), calls.begin()));
-  Require(std::equal(expected.after_search.begin(), expected.after_search.end(), calls.end() - static_cast<std::ptrdiff_t>(tail)));
+  Require(std::equal(expected.after_search.begin(), expected.after_search.end(),
+                     calls.end() - static_cast<std::ptrdiff_t>(tail)));
   std::vector<std::string> lines;
   for (std::size_t i = head; i < calls.size() - tail; ++i) {
     Require(calls[i].op == Op::kAppendLine);

@@ -57,8 +57,8 @@ inline std::int32_t CanonicalValue(std::string_view canonical) {
 // Plain decimal by repeated division, for any int64 including the smallest.
 inline std::string ReferenceDecimal(std::int64_t value) {
   // Working in uint64 makes the magnitude of INT64_MIN representable.
-  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                      : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::string digits;
   do {
     digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
