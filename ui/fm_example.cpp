@@ -23,7 +23,9 @@ namespace quelbrin {
 
 namespace {
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The designed client size; layouts may only make it larger.
 constexpr QSize kClientSize(432, 293);
@@ -57,8 +59,9 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   mmOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmOutput->setTabChangesFocus(true);
   // Every line ends with a line break, those AppendLine adds as well.
-  mmOutput->setPlainText(QStringLiteral("Программа находит рациональные корни\n"
-                                        "уравнения с целыми коэффициентами.\n"));
+  mmOutput->setPlainText(
+      QStringLiteral("Программа находит рациональные корни\n"
+                     "уравнения с целыми коэффициентами.\n"));
 
   Panel2 = new QFrame(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -79,9 +82,11 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  bbRun = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), Panel1);
+  bbRun = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
+                          Panel1);
   bbRun->setObjectName(QStringLiteral("bbRun"));
-  bbClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), Panel1);
+  bbClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                            QStringLiteral("&Close"), Panel1);
   bbClose->setObjectName(QStringLiteral("bbClose"));
   auto* button_row = new QHBoxLayout(Panel1);
   button_row->setContentsMargins(8, 8, 8, 8);
@@ -111,7 +116,8 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   // Qt leaves positioning to the window manager, and without one a window
   // opens in the screen's corner.
   const QRect screen_area = screen()->availableGeometry();
-  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kClientSize.expandedTo(sizeHint()), screen_area));
+  setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                  kClientSize.expandedTo(sizeHint()), screen_area));
 }
 
 std::string TfmExample::ReadInput() { return meInput->displayText().toStdString(); }
@@ -169,7 +175,8 @@ void TfmExample::keyPressEvent(QKeyEvent* event) {
   // ignore it; the transcript keeps it as a line break. A plain QWidget has no
   // default button, so OK is clicked here, unless Close has the focus.
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  const bool held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  const bool held =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   if (enter && !held) {
     (focusWidget() == bbClose ? bbClose : bbRun)->click();
     return;

@@ -48,15 +48,19 @@ QSize MaskedEdit::sizeHint() const {
   ensurePolished();
   const QFontMetrics metrics(font());
   int digit = 0;
-  for (char16_t c = u'0'; c <= u'9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QChar(c)));
-  const int first = std::max({digit, metrics.horizontalAdvance(u'+'), metrics.horizontalAdvance(u'-')});
+  for (char16_t c = u'0'; c <= u'9'; ++c)
+    digit = std::max(digit, metrics.horizontalAdvance(QChar(c)));
+  const int first =
+      std::max({digit, metrics.horizontalAdvance(u'+'), metrics.horizontalAdvance(u'-')});
   const QMargins margins = textMargins();
   // QLineEdit keeps 2 px between frame and text on each side; one pixel more
   // holds the caret after the last cell.
-  const int text_width = first + (kCells - 1) * digit + 2 * 2 + 1 + margins.left() + margins.right();
+  const int text_width =
+      first + (kCells - 1) * digit + 2 * 2 + 1 + margins.left() + margins.right();
   QStyleOptionFrame option;
   initStyleOption(&option);
-  const int width = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text_width, 0), this).width();
+  const int width =
+      style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text_width, 0), this).width();
   return {width, QLineEdit::sizeHint().height()};
 }
 
@@ -78,8 +82,9 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
   }
   // The same test QLineEdit applies before it inserts a key's text.
   const QString typed = event->text();
-  const bool inserts = !typed.isEmpty() && typed.front().isPrint() &&
-                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  const bool inserts =
+      !typed.isEmpty() && typed.front().isPrint() &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   if (inserts && !isReadOnly()) {
     const int first = hasSelectedText() ? selectionStart() : cursorPosition();
     for (int i = 0; i < typed.size() && first + i < kCells; ++i) {
@@ -131,7 +136,8 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
   for (QAction* action : menu->actions()) {
     if (action->text().section(u'\t', 0, 0) != paste_text) continue;
     action->disconnect(this);
-    connect(action, &QAction::triggered, this, [this] { pasteCells(QGuiApplication::clipboard()->text()); });
+    connect(action, &QAction::triggered, this,
+            [this] { pasteCells(QGuiApplication::clipboard()->text()); });
   }
   menu->popup(event->globalPos());
 }

@@ -1,5 +1,7 @@
 // The input field under real key, mouse and clipboard events, offscreen.
 
+#include "ui/masked_edit.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -11,8 +13,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
-
-#include "ui/masked_edit.h"
 
 using quelbrin::MaskedEdit;
 
@@ -41,14 +41,21 @@ class MaskedEditTest : public QObject {
   void init();
   void cleanup();
 
-  void editing_data();
-  void editing();
+  void typing_data();
+  void typing();
+  void editingKeys_data();
+  void editingKeys();
+  void pasting_data();
+  void pasting();
   void focusFromElsewhere_data();
   void focusFromElsewhere();
   void escapeRestoresTextHeldAtFocusIn();
   void contextMenuPasteLeavesBlanks();
 
  private:
+  // Assigns `start`, then places the caret and selects `selection` cells.
+  void Prepare(const QString& start, int cursor, int selection);
+
   std::unique_ptr<QWidget> host_;
   MaskedEdit* field_ = nullptr;
   QLineEdit* other_ = nullptr;
@@ -70,85 +77,119 @@ void MaskedEditTest::init() {
 
 void MaskedEditTest::cleanup() { host_.reset(); }
 
-void MaskedEditTest::editing_data() {
-  QTest::addColumn<QString>("start");       // assigned first
-  QTest::addColumn<int>("cursor");          // -1 leaves the caret where assign() put it
-  QTest::addColumn<int>("selection");       // cells selected from the caret on
-  QTest::addColumn<QString>("clipboard");
-  QTest::addColumn<QString>("typed");       // typed before `keys`
+void MaskedEditTest::Prepare(const QString& start, int cursor, int selection) {
+  field_->assign(start);
+  if (cursor >= 0) field_->setCursorPosition(cursor);
+  if (selection > 0) field_->setSelection(field_->cursorPosition(), selection);
+}
+
+void MaskedEditTest::typing_data() {
+  QTest::addColumn<QString>("start");  // assigned first
+  QTest::addColumn<int>("cursor");     // -1: where assign() left the caret
+  QTest::addColumn<int>("selection");  // cells selected from the caret on
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("expected");
+  QTest::addColumn<int>("refusals");  // beeps
+
+  // clang-format off
+  QTest::newRow("digits fill the cells in order")      << "" << -1 << 0 << "12" << "12" << 0;
+  QTest::newRow("sign in the first cell")              << "" << -1 << 0 << "-5" << "-5" << 0;
+  QTest::newRow("blank in the first cell")             << "" << -1 << 0 << " 5" << " 5" << 0;
+  QTest::newRow("sign refused after the first cell")   << "" << -1 << 0 << "1+" << "1" << 1;
+  QTest::newRow("blank refused after the first cell")  << "" << -1 << 0 << "1 2" << "12" << 1;
+  QTest::newRow("letter refused")                      << "" << -1 << 0 << "7a" << "7" << 1;
+  QTest::newRow("Arabic-Indic digit refused")          << "" << -1 << 0 << "\u0663" << "" << 1;
+  QTest::newRow("refused key keeps the selected text") << "123" << 0 << 11 << "x" << "123" << 1;
+  QTest::newRow("digit replaces the selected text")    << "123" << 0 << 11 << "4" << "4" << 0;
+  QTest::newRow("typing overwrites at the caret")      << "123" << 1 << 0 << "9" << "193" << 0;
+  QTest::newRow("assign leaves the caret in cell 1")   << "-2147483647" << -1 << 0 << "5"
+                                                       << "52147483647" << 0;
+  QTest::newRow("nothing goes past the eleventh cell") << "" << -1 << 0 << "123456789012"
+                                                       << "12345678901" << 1;
+  // clang-format on
+}
+
+void MaskedEditTest::typing() {
+  QFETCH(QString, start);
+  QFETCH(int, cursor);
+  QFETCH(int, selection);
+  QFETCH(QString, typed);
+  QFETCH(QString, expected);
+  QFETCH(int, refusals);
+
+  Prepare(start, cursor, selection);
+  const QString selected_before = field_->selectedText();
+  QSignalSpy refused(field_, &QLineEdit::inputRejected);
+  Type(field_, typed);
+
+  QCOMPARE(field_->displayText(), Cells(expected));
+  QCOMPARE(refused.count(), refusals);
+  if (refusals > 0) QCOMPARE(field_->selectedText(), selected_before);
+}
+
+void MaskedEditTest::editingKeys_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<int>("cursor");
   QTest::addColumn<QTestEventList>("keys");
-  QTest::addColumn<QString>("expected");    // the eleven cells afterwards
-  QTest::addColumn<int>("refusals");        // beeps
-
-  const QTestEventList none;
-  QTestEventList paste;
-  paste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
-
-  QTest::newRow("digits fill the cells in order") << "" << -1 << 0 << "" << "12" << none << Cells("12") << 0;
-  QTest::newRow("sign in the first cell") << "" << -1 << 0 << "" << "-5" << none << Cells("-5") << 0;
-  QTest::newRow("blank in the first cell") << "" << -1 << 0 << "" << " 5" << none << Cells(" 5") << 0;
-  QTest::newRow("sign refused after the first cell") << "" << -1 << 0 << "" << "1+" << none << Cells("1") << 1;
-  QTest::newRow("blank refused after the first cell") << "" << -1 << 0 << "" << "1 2" << none << Cells("12") << 1;
-  QTest::newRow("letter refused") << "" << -1 << 0 << "" << "7a" << none << Cells("7") << 1;
-  QTest::newRow("Arabic-Indic digit refused") << "" << -1 << 0 << "" << QString(QChar(0x0663)) << none << Cells("")
-                                              << 1;
-  QTest::newRow("refused key keeps the selected text") << "123" << 0 << 11 << "" << "x" << none << Cells("123") << 1;
-  QTest::newRow("digit replaces the selected text") << "123" << 0 << 11 << "" << "4" << none << Cells("4") << 0;
-  QTest::newRow("typing overwrites the cell at the caret") << "123" << 1 << 0 << "" << "9" << none << Cells("193")
-                                                           << 0;
-  QTest::newRow("assigned text leaves the caret in the first cell")
-      << "-2147483647" << -1 << 0 << "" << "5" << none << "52147483647" << 0;
-  QTest::newRow("nothing goes past the eleventh cell")
-      << "" << -1 << 0 << "" << "123456789012" << none << "12345678901" << 1;
+  QTest::addColumn<QString>("expected");
 
   QTestEventList backspace;
   backspace.addKeyClick(Qt::Key_Backspace);
-  QTest::newRow("Backspace blanks a cell in place") << "123" << 2 << 0 << "" << "" << backspace << Cells("1 3") << 0;
+  QTest::newRow("Backspace blanks a cell in place") << "123" << 2 << backspace << "1 3";
   QTestEventList del;
   del.addKeyClick(Qt::Key_Delete);
-  QTest::newRow("Delete blanks a cell in place") << "123" << 0 << 0 << "" << "" << del << Cells(" 23") << 0;
+  QTest::newRow("Delete blanks a cell in place") << "123" << 0 << del << " 23";
   QTestEventList skip;
+  skip.addKeyClicks("1");
   skip.addKeyClick(Qt::Key_Right);
   skip.addKeyClicks("2");
-  QTest::newRow("skipped cell stays blank") << "" << -1 << 0 << "" << "1" << skip << Cells("1 2") << 0;
+  QTest::newRow("a skipped cell stays blank") << "" << -1 << skip << "1 2";
   QTestEventList escape;
+  escape.addKeyClicks("7");
   escape.addKeyClick(Qt::Key_Escape);
-  QTest::newRow("Escape restores the assigned text") << "42" << -1 << 0 << "" << "7" << escape << Cells("42") << 0;
-
-  QTest::newRow("paste leaves blanks for refused characters")
-      << "" << -1 << 0 << "12ab34" << "" << paste << Cells("12  34") << 0;
-  QTest::newRow("paste starts at the caret and drops the overflow")
-      << "" << 9 << 0 << "123" << "" << paste << "         12" << 0;
-  QTest::newRow("paste takes a sign in the first cell only")
-      << "" << -1 << 0 << "-1-2" << "" << paste << Cells("-1 2") << 0;
-  QTest::newRow("paste refuses an Arabic-Indic digit")
-      << "" << -1 << 0 << QStringLiteral("1\u06632") << "" << paste << Cells("1 2") << 0;
-  QTest::newRow("paste blanks the selected text first") << "12345" << 0 << 5 << "9" << "" << paste << Cells("9") << 0;
+  QTest::newRow("Escape restores the assigned text") << "42" << -1 << escape << "42";
 }
 
-void MaskedEditTest::editing() {
+void MaskedEditTest::editingKeys() {
+  QFETCH(QString, start);
+  QFETCH(int, cursor);
+  QFETCH(QTestEventList, keys);
+  QFETCH(QString, expected);
+
+  Prepare(start, cursor, 0);
+  keys.simulate(field_);
+  QCOMPARE(field_->displayText(), Cells(expected));
+}
+
+void MaskedEditTest::pasting_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<int>("selection");
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QString>("expected");
+
+  // clang-format off
+  QTest::newRow("refused characters leave blanks")   << "" << -1 << 0 << "12ab34" << "12  34";
+  QTest::newRow("from the caret, overflow dropped")  << "" << 9 << 0 << "123" << "         12";
+  QTest::newRow("a sign in the first cell only")     << "" << -1 << 0 << "-1-2" << "-1 2";
+  QTest::newRow("Arabic-Indic digit refused")        << "" << -1 << 0 << "1\u06632" << "1 2";
+  QTest::newRow("the selected text is blanked first") << "12345" << 0 << 5 << "9" << "9";
+  // clang-format on
+}
+
+void MaskedEditTest::pasting() {
   QFETCH(QString, start);
   QFETCH(int, cursor);
   QFETCH(int, selection);
   QFETCH(QString, clipboard);
-  QFETCH(QString, typed);
-  QFETCH(QTestEventList, keys);
   QFETCH(QString, expected);
-  QFETCH(int, refusals);
 
-  field_->assign(start);
-  if (cursor >= 0) field_->setCursorPosition(cursor);
-  if (selection > 0) field_->setSelection(field_->cursorPosition(), selection);
-  const QString selected_before = field_->selectedText();
+  Prepare(start, cursor, selection);
   QGuiApplication::clipboard()->setText(clipboard);
   QSignalSpy refused(field_, &QLineEdit::inputRejected);
-
-  Type(field_, typed);
-  keys.simulate(field_);
-
-  QCOMPARE(field_->displayText(), expected);
-  QCOMPARE(refused.count(), refusals);
-  if (refusals > 0) QCOMPARE(field_->selectedText(), selected_before);
+  QTest::keyClick(field_, Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(field_->displayText(), Cells(expected));
+  QCOMPARE(refused.count(), 0);
 }
 
 void MaskedEditTest::focusFromElsewhere_data() {
@@ -218,7 +259,8 @@ void MaskedEditTest::contextMenuPasteLeavesBlanks() {
     menu->close();
   });
   picker.start(10);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, field_->rect().center(), field_->mapToGlobal(field_->rect().center()));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, field_->rect().center(),
+                          field_->mapToGlobal(field_->rect().center()));
   QApplication::sendEvent(field_, &event);
   QTRY_VERIFY(!picker.isActive());
   QVERIFY(pasted);

@@ -20,7 +20,9 @@ using quelbrin::TfmExample;
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 const QString kIntroduction = QStringLiteral(
     "Программа находит рациональные корни\n"
@@ -128,7 +130,8 @@ void WindowTest::layoutShowsPromptsAndNumbersWhole() {
   QCOMPARE(ok_->y(), close_->y());
   QVERIFY(ok_->geometry().right() < close_->geometry().left());
 
-  for (const char* text : {"Введите степень уравнения (не более 1000):", "Введите 1000 коэффициент уравнения:"}) {
+  for (const char* text :
+       {"Введите степень уравнения (не более 1000):", "Введите 1000 коэффициент уравнения:"}) {
     window_->SetPrompt(text);
     prompt_row->layout()->activate();
     QVERIFY2(prompt_->width() >= prompt_->sizeHint().width(), text);
@@ -152,11 +155,14 @@ void WindowTest::submitting_data() {
   QTest::addColumn<int>("modifiers");
   QTest::addColumn<bool>("submits");
   QTest::newRow("Return in the field") << false << int(Qt::Key_Return) << 0 << true;
-  QTest::newRow("keypad Enter in the field") << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+  QTest::newRow("keypad Enter in the field")
+      << false << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
   QTest::newRow("Return on OK") << true << int(Qt::Key_Return) << 0 << true;
   QTest::newRow("Space on OK") << true << int(Qt::Key_Space) << 0 << true;
-  QTest::newRow("Shift+Return in the field") << false << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
-  QTest::newRow("Ctrl+Return in the field") << false << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+  QTest::newRow("Shift+Return in the field")
+      << false << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+  QTest::newRow("Ctrl+Return in the field")
+      << false << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
   QTest::newRow("Alt+Return on OK") << true << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
   QTest::newRow("Escape in the field") << false << int(Qt::Key_Escape) << 0 << false;
   QTest::newRow("Escape on OK") << true << int(Qt::Key_Escape) << 0 << false;
@@ -195,19 +201,20 @@ void WindowTest::rejectedInputIsReported_data() {
 
   QTestEventList zero;
   zero.addKeyClicks("0");
-  QTest::newRow("degree 0, dismissed by Return") << QStringList() << zero << int(Qt::Key_Return) << bad_degree;
+  QTest::newRow("degree 0, dismissed by Return")
+      << QStringList() << zero << int(Qt::Key_Return) << bad_degree;
   QTestEventList inner_blank;
   inner_blank.addKeyClicks("1");
   inner_blank.addKeyClick(Qt::Key_Right);
   inner_blank.addKeyClicks("2");
-  QTest::newRow("inner blank, dismissed by Escape") << QStringList() << inner_blank << int(Qt::Key_Escape)
-                                                    << bad_degree;
+  QTest::newRow("inner blank, dismissed by Escape")
+      << QStringList() << inner_blank << int(Qt::Key_Escape) << bad_degree;
   QTestEventList too_big;
   too_big.addKeyClicks("2147483648");
   QTest::newRow("coefficient too big, dismissed by Space")
       << QStringList{"1"} << too_big << int(Qt::Key_Space) << Q(quelbrin::kBadCoefficientMessage);
-  QTest::newRow("zero leading coefficient") << QStringList{"3"} << zero << int(Qt::Key_Return)
-                                            << Q(quelbrin::kZeroLeadingMessage);
+  QTest::newRow("zero leading coefficient")
+      << QStringList{"3"} << zero << int(Qt::Key_Return) << Q(quelbrin::kZeroLeadingMessage);
 }
 
 void WindowTest::rejectedInputIsReported() {
@@ -279,7 +286,9 @@ void WindowTest::appendsBelowUserEdits_data() {
   at_end.addKeyClick(Qt::Key_Backspace);
   at_end.addKeyClicks("abc");
   QTest::newRow("last line left without its line break")
-      << at_end << QStringLiteral("Программа находит рациональные корни\nуравнения с целыми коэффициентами.abc\n");
+      << at_end
+      << QStringLiteral(
+             "Программа находит рациональные корни\nуравнения с целыми коэффициентами.abc\n");
   QTestEventList at_start;
   at_start.addKeyClick(Qt::Key_Home, Qt::ControlModifier);
   at_start.addKeyClicks("x");
@@ -354,10 +363,14 @@ void WindowTest::closing() {
 void WindowTest::applicationTitle_data() {
   QTest::addColumn<QString>("path");
   QTest::addColumn<QString>("title");
-  QTest::newRow("installed name") << "/usr/bin/quelbrin" << "quelbrin";
-  QTest::newRow("letters after the first lowered") << "/opt/Tools/QuelBrin" << "Quelbrin";
-  QTest::newRow("cut before the first full stop") << "/tmp/x.y/quel.brin.bin" << "quel";
-  QTest::newRow("bare file name") << "Quelbrin" << "Quelbrin";
+  QTest::newRow("installed name") << "/usr/bin/quelbrin"
+                                  << "quelbrin";
+  QTest::newRow("letters after the first lowered") << "/opt/Tools/QuelBrin"
+                                                   << "Quelbrin";
+  QTest::newRow("cut before the first full stop") << "/tmp/x.y/quel.brin.bin"
+                                                  << "quel";
+  QTest::newRow("bare file name") << "Quelbrin"
+                                  << "Quelbrin";
 }
 
 void WindowTest::applicationTitle() {
