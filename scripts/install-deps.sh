@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libflint-dev libgmp-dev
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libqt6svg6 libx11-dev libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick
