@@ -16,3 +16,6 @@ echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUELBRIN_SANITIZE=ON -DQUELBRIN_BUILD_GUI=ON -DQUELBRIN_BUILD_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+echo "== Bounded fuzzing run"
+scripts/fuzz.sh 30
