@@ -7,7 +7,7 @@ packages=(
   libflint-dev libgmp-dev
   qt6-base-dev libqt6svg6 libx11-dev libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick
 )
 

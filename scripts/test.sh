@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the suite in a normal
-# build, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a bounded fuzzing run.
+# Installs what is missing, builds, and runs every test: a formatting check,
+# the suite in a normal build, the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a bounded fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+
+echo "== Formatting (clang-format, .clang-format)"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 echo "== Release build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELBRIN_BUILD_GUI=ON
