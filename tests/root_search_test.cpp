@@ -273,30 +273,61 @@ std::vector<Fraction> BruteForceRoots(const Coeffs& c) {
   return roots;
 }
 
-TEST(FindRationalRoots, AgreesWithBruteForceOnSmallEquations) {
-  std::mt19937 rng(12345);
-  std::uniform_int_distribution<int> degree(1, 8);
-  std::uniform_int_distribution<int> coefficient(-9, 9);
-  std::uniform_int_distribution<int> root_count(0, 3);
-  std::uniform_int_distribution<int> numerator(-4, 4);
-  std::uniform_int_distribution<int> denominator(1, 3);
-  for (int round = 0; round < 400; ++round) {
+// How the random equations of a differential run are built: planted roots
+// num/den (possibly zero or repeated) times a random cofactor whose ends are
+// drawn from `ends` when it is not empty.
+struct EquationShape {
+  int max_cofactor_degree;
+  int coefficient_bound;
+  int max_roots;
+  int numerator_bound;
+  int max_denominator;
+  std::vector<std::int32_t> ends;
+};
+
+void ExpectAgreementWithBruteForce(const EquationShape& shape, std::uint32_t seed, int rounds) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> degree(0, shape.max_cofactor_degree);
+  std::uniform_int_distribution<int> coefficient(-shape.coefficient_bound, shape.coefficient_bound);
+  std::uniform_int_distribution<int> root_count(0, shape.max_roots);
+  std::uniform_int_distribution<int> numerator(-shape.numerator_bound, shape.numerator_bound);
+  std::uniform_int_distribution<int> denominator(1, shape.max_denominator);
+  std::uniform_int_distribution<std::size_t> end(0, shape.ends.empty() ? 0 : shape.ends.size() - 1);
+  int compared = 0;
+  for (int round = 0; round < rounds; ++round) {
     Poly poly;
-    // Planted roots, possibly zero or repeated, then a random cofactor.
     for (int r = root_count(rng); r > 0; --r)
       poly.MultiplyByLinear(denominator(rng), numerator(rng));
     Coeffs cofactor(static_cast<std::size_t>(degree(rng)) + 1);
     for (auto& x : cofactor) x = coefficient(rng);
+    if (!shape.ends.empty()) {
+      cofactor.front() = shape.ends[end(rng)];
+      cofactor.back() = shape.ends[end(rng)];
+    }
     if (cofactor.back() == 0) cofactor.back() = 1;
     poly.MultiplyBy(cofactor);
     const auto c = poly.ToCoeffs();
     ASSERT_TRUE(c.has_value());
+    if (c->size() < 2) continue;
     // The brute force costs |a_n| |a_0| exact evaluations.
     if (std::abs(static_cast<std::int64_t>(c->back()) * c->front()) > 40000) continue;
     const std::vector<Fraction> expected = BruteForceRoots(*c);
     ASSERT_EQ(FindRationalRoots(*c), expected) << "round " << round;
     ASSERT_EQ(FindRationalRootsByDivisorPairs(*c), expected) << "round " << round;
+    ++compared;
   }
+  // Guards the generator: most rounds must stay within the brute force's reach.
+  EXPECT_GT(compared, rounds / 2);
+}
+
+TEST(FindRationalRoots, AgreesWithBruteForceOnSmallEquations) {
+  ExpectAgreementWithBruteForce({7, 9, 3, 4, 3, {}}, 12345, 400);
+}
+
+TEST(FindRationalRoots, AgreesWithBruteForceOnDivisorRichEnds) {
+  // Ends with many divisors give many candidates; the planted roots are drawn
+  // from fractions of their divisors.
+  ExpectAgreementWithBruteForce({5, 20, 2, 6, 6, {12, -12, 24, 36, -60, 72}}, 54321, 300);
 }
 
 }  // namespace
