@@ -192,6 +192,52 @@ class RootTester {
   nmod_poly_t word_poly_;
 };
 
+// The numerators bucketed by their residue modulo the product of two sieving
+// primes, so that the numerators which can pair with a denominator are found
+// from the two root sets instead of by trying every numerator.
+class NumeratorIndex {
+ public:
+  NumeratorIndex() = default;
+  NumeratorIndex(const std::vector<std::uint64_t>& nums, const Sieve& s1, const Sieve& s2)
+      : p1_(s1.prime), p2_(s2.prime), modulus_(s1.prime * s2.prime) {
+    // key(u, v) = u * e1 + v * e2 is the residue with residues u and v (CRT).
+    e1_ = p2_ * s1.InverseOf(p2_) % modulus_;
+    e2_ = p1_ * s2.InverseOf(p1_) % modulus_;
+    start_.assign(modulus_ + 1, 0);
+    for (std::uint64_t num : nums) ++start_[num % modulus_ + 1];
+    std::partial_sum(start_.begin(), start_.end(), start_.begin());
+    bucketed_.resize(nums.size());
+    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+    for (std::uint64_t num : nums) bucketed_[fill[num % modulus_]++] = num;
+    for (std::uint32_t r = 0; r < p1_; ++r)
+      if ((s1.roots >> r) & 1) roots1_.push_back(r);
+    for (std::uint32_t r = 0; r < p2_; ++r)
+      if ((s2.roots >> r) & 1) roots2_.push_back(r);
+  }
+
+  // Calls visit(num) for every numerator num such that sign*num/den is a root
+  // modulo both primes.
+  template <typename Visit>
+  void ForEachMatching(std::uint64_t den, int sign, Visit visit) const {
+    // sign*num/den = r (mod l) means num = sign*r*den (mod l).
+    const std::uint64_t d1 = sign > 0 ? den % p1_ : (p1_ - den % p1_) % p1_;
+    const std::uint64_t d2 = sign > 0 ? den % p2_ : (p2_ - den % p2_) % p2_;
+    for (std::uint32_t r1 : roots1_) {
+      const std::uint64_t u = r1 * d1 % p1_;
+      for (std::uint32_t r2 : roots2_) {
+        const std::uint64_t key = (u * e1_ + r2 * d2 % p2_ * e2_) % modulus_;
+        for (std::uint32_t b = start_[key]; b < start_[key + 1]; ++b) visit(bucketed_[b]);
+      }
+    }
+  }
+
+ private:
+  std::uint64_t p1_ = 0, p2_ = 0, modulus_ = 0, e1_ = 0, e2_ = 0;
+  std::vector<std::uint32_t> start_;  // bucket k is bucketed_[start_[k] .. start_[k+1])
+  std::vector<std::uint64_t> bucketed_;
+  std::vector<std::uint32_t> roots1_, roots2_;
+};
+
 bool ListingOrder(const Fraction& x, const Fraction& y) {
   if (x.Denominator != y.Denominator) return x.Denominator < y.Denominator;
   const std::uint64_t mx = Magnitude(x.Numerator), my = Magnitude(y.Numerator);
@@ -245,50 +291,18 @@ std::vector<Fraction> NonZeroRoots(Coefficients a) {
   const bool indexed =
       sieves.size() >= 2 &&
       static_cast<std::size_t>(sieves[0].root_count * sieves[1].root_count) < nums.size();
-  if (!indexed) {
-    for (std::uint64_t den : dens) {
-      for (std::size_t s = 0; s < sieves.size(); ++s) den_inverses[s] = sieves[s].InverseOf(den);
-      for (std::uint64_t num : nums) {
-        consider(static_cast<std::int64_t>(num), den);
-        consider(-static_cast<std::int64_t>(num), den);
-      }
-    }
-  } else {
-    const Sieve& s1 = sieves[0];
-    const Sieve& s2 = sieves[1];
-    const std::uint32_t modulus = s1.prime * s2.prime;
-    // key(u, v) is the residue modulo s1*s2 with residues u and v (CRT).
-    const std::uint64_t e1 = s2.prime * s1.InverseOf(s2.prime) % modulus;
-    const std::uint64_t e2 = s1.prime * s2.InverseOf(s1.prime) % modulus;
-    std::vector<std::uint32_t> start(modulus + 1, 0);
-    for (std::uint64_t num : nums) ++start[num % modulus + 1];
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<std::uint64_t> bucketed(nums.size());
-    {
-      std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-      for (std::uint64_t num : nums) bucketed[fill[num % modulus]++] = num;
-    }
-    std::vector<std::uint32_t> roots1, roots2;
-    for (std::uint32_t r = 0; r < s1.prime; ++r)
-      if ((s1.roots >> r) & 1) roots1.push_back(r);
-    for (std::uint32_t r = 0; r < s2.prime; ++r)
-      if ((s2.roots >> r) & 1) roots2.push_back(r);
-
-    for (std::uint64_t den : dens) {
-      for (std::size_t s = 0; s < sieves.size(); ++s) den_inverses[s] = sieves[s].InverseOf(den);
-      for (int sign : {1, -1}) {
-        // sign*num/den = r (mod l) means num = sign*r*den (mod l).
-        const std::uint64_t d1 = (sign > 0 ? den % s1.prime : s1.prime - den % s1.prime) % s1.prime;
-        const std::uint64_t d2 = (sign > 0 ? den % s2.prime : s2.prime - den % s2.prime) % s2.prime;
-        for (std::uint32_t r1 : roots1) {
-          const std::uint64_t u = r1 * d1 % s1.prime;
-          for (std::uint32_t r2 : roots2) {
-            const std::uint64_t v = r2 * d2 % s2.prime;
-            const std::uint64_t key = (u * e1 + v * e2) % modulus;
-            for (std::uint32_t b = start[key]; b < start[key + 1]; ++b)
-              consider(sign * static_cast<std::int64_t>(bucketed[b]), den);
-          }
-        }
+  const NumeratorIndex index =
+      indexed ? NumeratorIndex(nums, sieves[0], sieves[1]) : NumeratorIndex();
+  for (std::uint64_t den : dens) {
+    for (std::size_t s = 0; s < sieves.size(); ++s) den_inverses[s] = sieves[s].InverseOf(den);
+    for (int sign : {1, -1}) {
+      auto candidate = [&](std::uint64_t num) {
+        consider(sign * static_cast<std::int64_t>(num), den);
+      };
+      if (indexed) {
+        index.ForEachMatching(den, sign, candidate);
+      } else {
+        std::for_each(nums.begin(), nums.end(), candidate);
       }
     }
   }
