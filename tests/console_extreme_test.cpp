@@ -37,9 +37,10 @@ Session Solve(const Coeffs& c) {
   std::vector<std::string> all;
   for (std::string line; std::getline(lines, line);) all.push_back(line);
   // The transcript: " ", the degree, one echo per coefficient, " ", results.
-  EXPECT_EQ(all.size() >= c.size() + 3, true);
-  if (all.size() >= c.size() + 3)
-    session.result.assign(all.begin() + static_cast<std::ptrdiff_t>(c.size() + 3), all.end());
+  const std::size_t echo = c.size() + 3;
+  EXPECT_GT(all.size(), echo) << "no result lines after the echo";
+  if (all.size() > echo)
+    session.result.assign(all.begin() + static_cast<std::ptrdiff_t>(echo), all.end());
   return session;
 }
 

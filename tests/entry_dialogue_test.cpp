@@ -32,11 +32,36 @@ class RecordingWindow final : public WindowOperations {
 
 using Calls = std::vector<std::string>;
 
+// A dialogue on a recording window; Type submits each text in turn and keeps
+// only the calls of the last submission.
+struct Session {
+  RecordingWindow window;
+  EntryDialogue dialogue{window};
+
+  void Type(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) {
+      window.calls.clear();
+      window.input = text;
+      dialogue.Submit();
+    }
+  }
+};
+
 std::string Prompt(int power) {
   return "prompt:Введите " + std::to_string(power) + " коэффициент уравнения:";
 }
 std::string Echo(int power, const std::string& value) {
   return "line:" + std::to_string(power) + " коэффициент уравнения равен: " + value;
+}
+// The calls of the constant term's submission: its echo, the search's lines
+// and the return to the degree prompt.
+Calls ConstantTerm(const std::string& value, const Calls& search_lines) {
+  Calls calls = {"input:" + value, "line:0 коэффициент уравнения равен: " + value,
+                 "line: ", "title:Thinking..."};
+  for (const std::string& line : search_lines) calls.push_back("line:" + line);
+  calls.insert(calls.end(), {"title:Dorvath's Quelbrin", "prompt:" + std::string(kDegreePrompt),
+                             "input:", "focus"});
+  return calls;
 }
 Calls Report(std::string_view message) {
   return {"beep", "message:" + std::string(message), "input:", "focus"};
@@ -56,15 +81,10 @@ struct DialogueCase {
 class EntryDialogueTest : public testing::TestWithParam<DialogueCase> {};
 
 TEST_P(EntryDialogueTest, LastSubmissionMakesTheseCalls) {
-  RecordingWindow window;
-  EntryDialogue dialogue(window);
-  for (const std::string& text : GetParam().typed) {
-    window.calls.clear();
-    window.input = text;
-    dialogue.Submit();
-  }
-  EXPECT_EQ(window.calls, GetParam().last_calls);
-  EXPECT_EQ(dialogue.EntryStep(), GetParam().entry_step_after);
+  Session session;
+  session.Type(GetParam().typed);
+  EXPECT_EQ(session.window.calls, GetParam().last_calls);
+  EXPECT_EQ(session.dialogue.EntryStep(), GetParam().entry_step_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,20 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"CoefficientMostNegativeRefused", {"2", "-2147483648"}, kBadCoefficient, 1},
         DialogueCase{"CoefficientWithInnerBlank", {"2", "1", "4 2"}, kBadCoefficient, 2},
         DialogueCase{"ConstantTermRefusedKeepsStep", {"1", "3", "x"}, kBadCoefficient, 2},
-        DialogueCase{
-            "CoefficientLargestValues",
-            {"1", "-2147483647", "2147483647"},
-            {"input:2147483647", "line:0 коэффициент уравнения равен: 2147483647",
-             "line: ", "title:Thinking...", "line:" + std::string(kRootsHeading), "line:1/1",
-             "title:Dorvath's Quelbrin", "prompt:" + std::string(kDegreePrompt), "input:", "focus"},
-            0},
-        DialogueCase{
-            "ConstantTermRunsTheSearch",
-            {"2", "1", "0", "1"},
-            {"input:1", "line:0 коэффициент уравнения равен: 1", "line: ", "title:Thinking...",
-             "line:" + std::string(kNoRootsLine), "title:Dorvath's Quelbrin",
-             "prompt:" + std::string(kDegreePrompt), "input:", "focus"},
-            0},
+        DialogueCase{"CoefficientLargestValues",
+                     {"1", "-2147483647", "2147483647"},
+                     ConstantTerm("2147483647", {std::string(kRootsHeading), "1/1"}),
+                     0},
+        DialogueCase{"ConstantTermRunsTheSearch",
+                     {"2", "1", "0", "1"},
+                     ConstantTerm("1", {std::string(kNoRootsLine)}),
+                     0},
         DialogueCase{"NextEquationStartsAtOnce",
                      {"1", "2", "-1", "3"},
                      {Prompt(3), "line: ", "line:Степень уравнения: 3", "input:", "focus"},
@@ -137,15 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DialogueCase>& info) { return info.param.name; });
 
 TEST(EntryDialogue, WholeEquationTranscript) {
-  RecordingWindow window;
-  EntryDialogue dialogue(window);
-  for (const char* text : {"3", "1", "0", "-1", "0"}) {
-    window.input = text;
-    dialogue.Submit();
-  }
+  Session session;
   Calls lines;
-  for (const std::string& call : window.calls)
-    if (call.rfind("line:", 0) == 0) lines.push_back(call.substr(5));
+  for (const char* text : {"3", "1", "0", "-1", "0"}) {
+    session.Type({text});
+    for (const std::string& call : session.window.calls)
+      if (call.rfind("line:", 0) == 0) lines.push_back(call.substr(5));
+  }
   const Calls expected = {" ",
                           "Степень уравнения: 3",
                           "3 коэффициент уравнения равен: 1",
@@ -159,16 +171,13 @@ TEST(EntryDialogue, WholeEquationTranscript) {
                           "-1/1"};
   EXPECT_EQ(lines, expected);
   // The search divided the zero root out of the stored equation.
-  EXPECT_EQ(dialogue.equation().Degree, 2);
+  EXPECT_EQ(session.dialogue.equation().Degree, 2);
 }
 
 TEST(EntryDialogue, RefusedInputKeepsTheEquation) {
-  RecordingWindow window;
-  EntryDialogue dialogue(window);
-  for (const char* text : {"3", "4", "5", "99999999999", "+"}) {
-    window.input = text;
-    dialogue.Submit();
-  }
+  Session session;
+  session.Type({"3", "4", "5", "99999999999", "+"});
+  const EntryDialogue& dialogue = session.dialogue;
   EXPECT_EQ(dialogue.EntryStep(), 3);
   EXPECT_EQ(dialogue.equation().Degree, 3);
   EXPECT_EQ(dialogue.equation().Coefficients[3], 4);

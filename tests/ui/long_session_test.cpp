@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "solver/root_search.h"
@@ -21,6 +22,10 @@ using quelbrin::MaskedEdit;
 using quelbrin::TfmExample;
 
 namespace {
+
+QString Q(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The last `count` lines of the memo, ignoring the empty line after the final
 // line break.
@@ -35,8 +40,8 @@ QStringList LastLines(const QPlainTextEdit& memo, int count) {
 
 QStringList ExpectedResult(const std::vector<std::int32_t>& coefficients) {
   const auto roots = quelbrin::FindRationalRoots(coefficients);
-  if (roots.empty()) return {QString::fromUtf8(quelbrin::kNoRootsLine.data())};
-  QStringList lines{QString::fromUtf8(quelbrin::kRootsHeading.data())};
+  if (roots.empty()) return {Q(quelbrin::kNoRootsLine)};
+  QStringList lines{Q(quelbrin::kRootsHeading)};
   for (const auto& root : roots) lines << QString::fromStdString(quelbrin::RootText(root));
   return lines;
 }
