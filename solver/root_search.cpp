@@ -1,19 +1,19 @@
 #include "solver/root_search.h"
 
-#include <flint/flint.h>
-#include <flint/fmpz.h>
-#include <flint/fmpz_poly.h>
-#include <flint/nmod_poly.h>
-#include <flint/ulong_extras.h>
-
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cstdlib>
 #include <numeric>
+#include <optional>
 #include <span>
-#include <utility>
+
+#include "solver/divisors.h"
+#include "solver/numerator_index.h"
+#include "solver/prime_escalation.h"
+#include "solver/residue_sieve.h"
+#include "solver/root_tester.h"
+#include "solver/small_prime_sieve.h"
 
 // Why no root is missed. A root p/q in lowest terms of a polynomial with
 // integer coefficients a_n..a_0 has q | a_n and p | a_0 (the rational root
@@ -22,10 +22,32 @@
 // q is invertible modulo l and p/q reduces to the residue p * q^-1, which is a
 // root of P modulo l. A candidate whose residue is not a root of P modulo such
 // a prime therefore cannot be a root, and a prime at which P has no root at
-// all proves that no candidate is. The same argument holds for the large word
-// prime. Filters only ever discard candidates that fail a necessary
-// condition; every candidate that passes them is decided by an exact test
-// over the integers, so what is listed is exactly the set of true roots.
+// all proves that no candidate is. The same argument holds for every sieving
+// prime, the fixed small ones and the drawn ones, and for the large word
+// prime of the tester. Filters only ever discard candidates that fail a
+// necessary condition; every candidate that passes them is decided by an
+// exact test over the integers, so what is listed is exactly the set of true
+// roots, whichever primes were drawn.
+//
+// Why no equation is slow. The work is: the root sets modulo the 18 primes up
+// to 61 (n additions and at most 61^2 vector multiply-adds each); then, only
+// when these leave more than a few candidates, the root sets modulo at most
+// kMaxEscalationPrimes primes drawn at random from [256, 1024), at most
+// 1024^2 vector multiply-adds each; then, per denominator and sign, one lookup
+// per root residue of the index and one cheap residue test per numerator
+// found; and a Horner pass of n steps modulo a 62-bit prime for each
+// candidate that passes every sieve. An equation can defeat any fixed set of
+// primes: if P vanishes on all of F_l^* for every small l, every candidate
+// passes them, and with the richest ends below 2^31 there are 276 480
+// candidates of a Horner pass each. It cannot defeat the drawn primes. They
+// are chosen after the equation is known, from entropy the equation does not
+// determine, and P has many roots modulo a prime l only where it has many
+// irreducible factors over Q (on average over l, one root per factor) or where
+// its coefficients were spent on satisfying that prime's congruences, about
+// log2(l) bits per forced root, of the roughly 32 000 bits a degree-1000
+// equation has. Each drawn prime with r roots keeps about r/l of the
+// candidates; a few of them leave a handful from any number, and a drawn
+// prime with no root ends the search at once.
 
 namespace quelbrin {
 
@@ -34,209 +56,68 @@ namespace {
 using Coefficients = std::span<const std::int32_t>;
 
 std::uint64_t Magnitude(std::int64_t value) {
-  return static_cast<std::uint64_t>(value < 0 ? -value : value);
+  return value < 0 ? -static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-// All positive divisors of m >= 1, ascending.
-std::vector<std::uint64_t> Divisors(std::uint64_t m) {
-  std::vector<std::uint64_t> divisors{1};
-  if (m == 1) return divisors;
-  n_factor_t factors;
-  n_factor_init(&factors);
-  n_factor(&factors, m, 1);
-  for (int i = 0; i < factors.num; ++i) {
-    const std::size_t count = divisors.size();
-    std::uint64_t power = 1;
-    for (int e = 0; e < factors.exp[i]; ++e) {
-      power *= factors.p[i];
-      for (std::size_t j = 0; j < count; ++j) divisors.push_back(divisors[j] * power);
-    }
+// The sieves modulo the small primes that do not divide the leading
+// coefficient, or nullopt when one of them has no root, which settles the
+// equation. Random equations almost always meet such a prime within the
+// first few, before any sieve is built.
+std::optional<std::vector<ResidueSieve>> SmallPrimeSieves(Coefficients a, std::uint64_t lead) {
+  std::array<std::uint64_t, kSmallPrimes.size()> masks{};
+  for (std::size_t i = 0; i < kSmallPrimes.size(); ++i) {
+    if (lead % kSmallPrimes[i] == 0) continue;
+    masks[i] = SmallPrimeRootMask(a, i);
+    if (masks[i] == 0) return std::nullopt;
   }
-  std::sort(divisors.begin(), divisors.end());
-  return divisors;
+  std::vector<ResidueSieve> sieves;
+  sieves.reserve(kSmallPrimes.size() + kMaxEscalationPrimes);
+  for (std::size_t i = 0; i < kSmallPrimes.size(); ++i)
+    if (masks[i] != 0) sieves.emplace_back(kSmallPrimes[i], ResidueBits{masks[i]});
+  return sieves;
 }
 
-// The small primes whose root sets sieve the candidates; each root set fits
-// in one 64-bit mask.
-constexpr std::array<std::uint32_t, 18> kSmallPrimes = {2,  3,  5,  7,  11, 13, 17, 19, 23,
-                                                        29, 31, 37, 41, 43, 47, 53, 59, 61};
-
-// The roots in F_L of the polynomial, as a bit mask. A compile-time L turns
-// every reduction into a multiplication.
-template <std::uint32_t L>
-std::uint64_t RootMaskFor(Coefficients a) {
-  // On F_L, x^i = x^(1 + (i - 1) mod (L - 1)) for i >= 1 (Fermat), so the
-  // polynomial folds onto degree below L without changing any value.
-  std::array<std::int64_t, L> folded{};
-  folded[0] = a[0];
-  const std::size_t n = a.size() - 1;
-  std::size_t slot = 1;
-  for (std::size_t i = 1; i <= n; ++i) {
-    folded[slot] += a[i];  // at most 1000 terms of 2^31: no overflow
-    slot = slot == L - 1 ? 1 : slot + 1;
-  }
-  const std::size_t degree = std::min<std::size_t>(n, L - 1);
-  std::array<std::uint32_t, L> reduced{};
-  for (std::size_t i = 0; i <= degree; ++i) {
-    const std::int64_t r = folded[i] % static_cast<std::int64_t>(L);
-    reduced[i] = static_cast<std::uint32_t>(r < 0 ? r + L : r);
-  }
-  std::uint64_t mask = 0;
-  for (std::uint32_t x = 0; x < L; ++x) {
-    std::uint32_t value = 0;
-    for (std::size_t i = degree + 1; i-- > 0;) value = (value * x + reduced[i]) % L;
-    if (value == 0) mask |= std::uint64_t{1} << x;
-  }
-  return mask;
-}
-
-using RootMaskFunction = std::uint64_t (*)(Coefficients);
-
-template <std::size_t... I>
-constexpr std::array<RootMaskFunction, sizeof...(I)> MakeRootMaskTable(std::index_sequence<I...>) {
-  return {&RootMaskFor<kSmallPrimes[I]>...};
-}
-
-constexpr auto kRootMask = MakeRootMaskTable(std::make_index_sequence<kSmallPrimes.size()>{});
-
-using InverseTable = std::array<std::uint8_t, 64>;  // [r] * r = 1 modulo the prime
-
-constexpr InverseTable MakeInverseTable(std::uint32_t prime) {
-  InverseTable inverse{};
-  for (std::uint32_t r = 1; r < prime; ++r) {
-    for (std::uint32_t s = 1; s < prime; ++s) {
-      if (r * s % prime == 1) inverse[r] = static_cast<std::uint8_t>(s);
-    }
-  }
-  return inverse;
-}
-
-template <std::size_t... I>
-constexpr std::array<InverseTable, sizeof...(I)> MakeInverseTables(std::index_sequence<I...>) {
-  return {MakeInverseTable(kSmallPrimes[I])...};
-}
-
-constexpr auto kInverse = MakeInverseTables(std::make_index_sequence<kSmallPrimes.size()>{});
-
-// A prime modulo which the polynomial's roots are known.
-struct Sieve {
-  Sieve(std::size_t index, std::uint64_t root_mask)
-      : prime(kSmallPrimes[index]),
-        roots(root_mask),
-        root_count(std::popcount(root_mask)),
-        inverse(&kInverse[index]) {}
-
-  std::uint32_t prime;
-  std::uint64_t roots;  // bit r set: r is a root modulo prime
-  int root_count;
-  const InverseTable* inverse;
-
-  // The inverse modulo prime of a value that prime does not divide.
-  std::uint64_t InverseOf(std::uint64_t value) const { return (*inverse)[value % prime]; }
-
-  static std::uint32_t Reduce(std::int64_t value, std::uint32_t prime) {
-    const std::int64_t r = value % prime;
-    return static_cast<std::uint32_t>(r < 0 ? r + prime : r);
-  }
-  // Whether num/den can be a root, given that prime does not divide den.
-  bool Admits(std::int64_t num, std::uint64_t den_inverse) const {
-    const std::uint64_t residue = Reduce(num, prime) * den_inverse % prime;
-    return (roots >> residue) & 1;
-  }
-};
-
-// Exact root test over the integers, after a cheap test modulo a 62-bit prime.
-class RootTester {
- public:
-  explicit RootTester(Coefficients a) {
-    fmpz_poly_init2(poly_, static_cast<slong>(a.size()));
-    for (std::size_t i = 0; i < a.size(); ++i)
-      fmpz_poly_set_coeff_si(poly_, static_cast<slong>(i), a[i]);
-    fmpz_poly_init2(linear_, 2);
-    fmpz_poly_init(quotient_);
-    nmod_poly_init(word_poly_, kWordPrime);
-    fmpz_poly_get_nmod_poly(word_poly_, poly_);
-  }
-  ~RootTester() {
-    fmpz_poly_clear(poly_);
-    fmpz_poly_clear(linear_);
-    fmpz_poly_clear(quotient_);
-    nmod_poly_clear(word_poly_);
-  }
-  RootTester(const RootTester&) = delete;
-  RootTester& operator=(const RootTester&) = delete;
-
-  // Whether num/den is a root; den >= 1 and |num|, den below 2^62.
-  bool IsRoot(std::int64_t num, std::uint64_t den) {
-    const mp_limb_t magnitude = Magnitude(num) % kWordPrime;
-    const mp_limb_t num_mod = num < 0 && magnitude != 0 ? kWordPrime - magnitude : magnitude;
-    const mp_limb_t x = nmod_mul(num_mod, n_invmod(den % kWordPrime, kWordPrime), word_poly_->mod);
-    if (nmod_poly_evaluate_nmod(word_poly_, x) != 0) return false;
-    return IsRootExactly(num, den);
-  }
-
-  // The exact test alone: den*x - num divides the polynomial over the
-  // integers. By Gauss's lemma that holds exactly when num/den, in lowest
-  // terms, is a root.
-  bool IsRootExactly(std::int64_t num, std::uint64_t den) {
-    fmpz_poly_set_coeff_si(linear_, 0, -num);
-    fmpz_poly_set_coeff_ui(linear_, 1, den);
-    return fmpz_poly_divides(quotient_, poly_, linear_) != 0;
-  }
-
- private:
-  static constexpr mp_limb_t kWordPrime = 4611686018427387847ULL;  // largest prime below 2^62
-  fmpz_poly_t poly_;
-  fmpz_poly_t linear_;
-  fmpz_poly_t quotient_;
-  nmod_poly_t word_poly_;
-};
-
-// The numerators bucketed by their residue modulo the product of two sieving
-// primes, so that the numerators which can pair with a denominator are found
-// from the two root sets instead of by trying every numerator.
-class NumeratorIndex {
- public:
-  NumeratorIndex() = default;
-  NumeratorIndex(const std::vector<std::uint64_t>& nums, const Sieve& s1, const Sieve& s2)
-      : p1_(s1.prime), p2_(s2.prime), modulus_(s1.prime * s2.prime) {
-    // key(u, v) = u * e1 + v * e2 is the residue with residues u and v (CRT).
-    e1_ = p2_ * s1.InverseOf(p2_) % modulus_;
-    e2_ = p1_ * s2.InverseOf(p1_) % modulus_;
-    start_.assign(modulus_ + 1, 0);
-    for (std::uint64_t num : nums) ++start_[num % modulus_ + 1];
-    std::partial_sum(start_.begin(), start_.end(), start_.begin());
-    bucketed_.resize(nums.size());
-    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
-    for (std::uint64_t num : nums) bucketed_[fill[num % modulus_]++] = num;
-    for (std::uint32_t r = 0; r < p1_; ++r)
-      if ((s1.roots >> r) & 1) roots1_.push_back(r);
-    for (std::uint32_t r = 0; r < p2_; ++r)
-      if ((s2.roots >> r) & 1) roots2_.push_back(r);
-  }
-
-  // Calls visit(num) for every numerator num such that sign*num/den is a root
-  // modulo both primes.
-  template <typename Visit>
-  void ForEachMatching(std::uint64_t den, int sign, Visit visit) const {
-    // sign*num/den = r (mod l) means num = sign*r*den (mod l).
-    const std::uint64_t d1 = sign > 0 ? den % p1_ : (p1_ - den % p1_) % p1_;
-    const std::uint64_t d2 = sign > 0 ? den % p2_ : (p2_ - den % p2_) % p2_;
-    for (std::uint32_t r1 : roots1_) {
-      const std::uint64_t u = r1 * d1 % p1_;
-      for (std::uint32_t r2 : roots2_) {
-        const std::uint64_t key = (u * e1_ + r2 * d2 % p2_ * e2_) % modulus_;
-        for (std::uint32_t b = start_[key]; b < start_[key + 1]; ++b) visit(bucketed_[b]);
+// The index that makes enumerating the candidates cheapest, or nullopt when
+// trying every numerator is cheaper. `sieves` is sorted by pass rate, and the
+// index's sieves are moved to its front.
+std::optional<NumeratorIndex> ChooseIndex(std::vector<ResidueSieve>& sieves,
+                                          std::span<const std::uint64_t> nums,
+                                          std::size_t& index_sieves) {
+  const double count = static_cast<double>(nums.size());
+  // Per denominator and sign: lookups plus the numerators they are expected
+  // to find; building costs a pass over the buckets and the numerators.
+  double best = count;
+  std::size_t best_first = 0, best_second = 0;
+  index_sieves = 0;
+  const std::size_t considered = std::min<std::size_t>(sieves.size(), 4);
+  for (std::size_t i = 0; i < considered; ++i) {
+    for (std::size_t j = i; j < considered; ++j) {
+      const std::uint64_t modulus =
+          std::uint64_t{sieves[i].Prime()} * (i == j ? 1 : sieves[j].Prime());
+      if (modulus > kMaxIndexModulus) continue;
+      const double lookups =
+          static_cast<double>(sieves[i].RootCount()) * (i == j ? 1 : sieves[j].RootCount());
+      const double cost = lookups + count * lookups / static_cast<double>(modulus);
+      if (cost < best) {
+        best = cost;
+        best_first = i;
+        best_second = j;
+        index_sieves = i == j ? 1 : 2;
       }
     }
   }
-
- private:
-  std::uint64_t p1_ = 0, p2_ = 0, modulus_ = 0, e1_ = 0, e2_ = 0;
-  std::vector<std::uint32_t> start_;  // bucket k is bucketed_[start_[k] .. start_[k+1])
-  std::vector<std::uint64_t> bucketed_;
-  std::vector<std::uint32_t> roots1_, roots2_;
-};
+  if (index_sieves == 0) return std::nullopt;
+  // Move the index's sieves to the front, keeping the others in order.
+  std::rotate(sieves.begin(), sieves.begin() + static_cast<std::ptrdiff_t>(best_first),
+              sieves.begin() + static_cast<std::ptrdiff_t>(best_first) + 1);
+  if (index_sieves == 2) {
+    std::rotate(sieves.begin() + 1, sieves.begin() + static_cast<std::ptrdiff_t>(best_second),
+                sieves.begin() + static_cast<std::ptrdiff_t>(best_second) + 1);
+  }
+  std::array<const ResidueSieve*, 2> chosen = {&sieves[0], nullptr};
+  if (index_sieves == 2) chosen[1] = &sieves[1];
+  return NumeratorIndex(nums, std::span(chosen.data(), index_sieves));
+}
 
 bool ListingOrder(const Fraction& x, const Fraction& y) {
   if (x.Denominator != y.Denominator) return x.Denominator < y.Denominator;
@@ -247,62 +128,55 @@ bool ListingOrder(const Fraction& x, const Fraction& y) {
 
 // The rational roots of a polynomial whose constant term is non-zero, in
 // listing order.
-std::vector<Fraction> NonZeroRoots(Coefficients a) {
+std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
   const std::uint64_t lead = Magnitude(a.back());
   const std::uint64_t constant = Magnitude(a.front());
 
-  // Sieve with the small primes that do not divide the leading coefficient.
-  // Random equations almost always meet a prime with no root at all within
-  // the first few, which settles them before any divisor is computed. With
-  // only a handful of candidates (|a_n| |a_0| <= 64) testing them directly is
-  // cheaper than sieving.
-  std::vector<Sieve> sieves;
-  const bool few_candidates = lead * constant <= 64;
-  for (std::size_t i = 0; i < kSmallPrimes.size() && !few_candidates; ++i) {
-    const std::uint32_t prime = kSmallPrimes[i];
-    if (lead % prime == 0) continue;
-    const std::uint64_t roots = kRootMask[i](a);
-    if (roots == 0) return {};
-    sieves.emplace_back(i, roots);
+  // With only a handful of candidates (|a_n| |a_0| <= 64) testing them
+  // directly is cheaper than sieving.
+  std::vector<ResidueSieve> sieves;
+  if (lead * constant > 64) {
+    std::optional<std::vector<ResidueSieve>> small = SmallPrimeSieves(a, lead);
+    if (!small) return {};
+    sieves = std::move(*small);
   }
-  // Rarest survivors first, so that most candidates fail on the first test.
-  std::sort(sieves.begin(), sieves.end(), [](const Sieve& x, const Sieve& y) {
-    return x.root_count * static_cast<std::uint64_t>(y.prime) <
-           y.root_count * static_cast<std::uint64_t>(x.prime);
-  });
 
   const std::vector<std::uint64_t> dens = Divisors(lead);
   const std::vector<std::uint64_t> nums = Divisors(constant);
+  if (!sieves.empty()) {
+    double expected = 2.0 * static_cast<double>(dens.size()) * static_cast<double>(nums.size());
+    for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
+    if (expected > static_cast<double>(tuning.escalation_threshold) &&
+        !Escalate(a, lead, static_cast<double>(tuning.escalation_threshold), tuning.seed, expected,
+                  sieves))
+      return {};
+  }
+  // Most selective first, so that most candidates fail on the first test.
+  std::stable_sort(sieves.begin(), sieves.end(), [](const ResidueSieve& x, const ResidueSieve& y) {
+    return x.PassRate() < y.PassRate();
+  });
+
+  std::size_t index_sieves = 0;
+  const std::optional<NumeratorIndex> index = ChooseIndex(sieves, nums, index_sieves);
+  const std::span<const ResidueSieve> checked = std::span(sieves).subspan(index_sieves);
   RootTester tester(a);
   std::vector<Fraction> roots;
-  std::vector<std::uint64_t> den_inverses(sieves.size());
-
-  auto consider = [&](std::int64_t num, std::uint64_t den) {
-    for (std::size_t s = 0; s < sieves.size(); ++s) {
-      if (!sieves[s].Admits(num, den_inverses[s])) return;
-    }
-    if (std::gcd(Magnitude(num), den) != 1) return;
-    if (tester.IsRoot(num, den)) roots.push_back({num, static_cast<std::int64_t>(den)});
-  };
-
-  // With many candidates, index the numerators by their residues modulo the
-  // two most selective primes: for each denominator only the residues that
-  // map to roots are looked up, instead of every numerator.
-  const bool indexed =
-      sieves.size() >= 2 &&
-      static_cast<std::size_t>(sieves[0].root_count * sieves[1].root_count) < nums.size();
-  const NumeratorIndex index =
-      indexed ? NumeratorIndex(nums, sieves[0], sieves[1]) : NumeratorIndex();
+  std::vector<std::uint32_t> den_inverses(checked.size());
   for (std::uint64_t den : dens) {
-    for (std::size_t s = 0; s < sieves.size(); ++s) den_inverses[s] = sieves[s].InverseOf(den);
+    for (std::size_t s = 0; s < checked.size(); ++s) den_inverses[s] = checked[s].InverseOf(den);
     for (int sign : {1, -1}) {
-      auto candidate = [&](std::uint64_t num) {
-        consider(sign * static_cast<std::int64_t>(num), den);
+      auto consider = [&](std::uint64_t num) {
+        for (std::size_t s = 0; s < checked.size(); ++s) {
+          if (!checked[s].Admits(num, sign, den_inverses[s])) return;
+        }
+        if (std::gcd(num, den) != 1) return;
+        const std::int64_t x = sign * static_cast<std::int64_t>(num);
+        if (tester.IsRoot(x, den)) roots.push_back({x, static_cast<std::int64_t>(den)});
       };
-      if (indexed) {
-        index.ForEachMatching(den, sign, candidate);
+      if (index) {
+        index->ForEachMatching(den, sign, consider);
       } else {
-        std::for_each(nums.begin(), nums.end(), candidate);
+        std::for_each(nums.begin(), nums.end(), consider);
       }
     }
   }
@@ -322,13 +196,14 @@ Coefficients WithoutZeroRoots(Coefficients a, bool& zero_is_root) {
 
 }  // namespace
 
-std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficients) {
+std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficients,
+                                        const SearchTuning& tuning) {
   bool zero_is_root = false;
   const Coefficients a = WithoutZeroRoots(coefficients, zero_is_root);
   std::vector<Fraction> roots;
   if (zero_is_root) roots.push_back({0, 1});
   if (a.size() >= 2) {
-    const std::vector<Fraction> others = NonZeroRoots(a);
+    const std::vector<Fraction> others = NonZeroRoots(a, tuning);
     roots.insert(roots.end(), others.begin(), others.end());
   }
   return roots;
@@ -382,7 +257,7 @@ void RunSearch(Equation& equation, SearchFields& fields, const LineSink& append_
 
   if (n >= 1) {
     for (const Fraction& root :
-         NonZeroRoots(Coefficients(a.data(), static_cast<std::size_t>(n) + 1)))
+         NonZeroRoots(Coefficients(a.data(), static_cast<std::size_t>(n) + 1), SearchTuning{}))
       list(RootText(root));
   }
   if (fields.Found == 0) append_line(std::string(kNoRootsLine));

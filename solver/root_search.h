@@ -21,11 +21,21 @@ struct Fraction {
   friend bool operator==(const Fraction&, const Fraction&) = default;
 };
 
+// How the search spends its effort; the result never depends on it.
+struct SearchTuning {
+  // Sieve further with randomly drawn primes while more than this many
+  // candidates are expected to pass the sieves; 0 always draws the most.
+  std::uint64_t escalation_threshold = 16;
+  // The seed of that draw; 0 takes one from the system's entropy.
+  std::uint64_t seed = 0;
+};
+
 // Every distinct rational root of the polynomial with coefficients
 // coefficients[i] of x^i (at least two of them, the last non-zero), in listing
 // order: 0 first, then by increasing denominator, then by increasing absolute
 // numerator, the positive root before the negative one.
-std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficients);
+std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficients,
+                                        const SearchTuning& tuning = {});
 
 // The same listing found the slow way: every coprime pair of divisors of the
 // leading coefficient and of the constant term is tested exactly. Kept as the

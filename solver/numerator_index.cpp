@@ -1,0 +1,39 @@
+#include "solver/numerator_index.h"
+
+#include <cassert>
+#include <numeric>
+
+namespace quelbrin {
+
+NumeratorIndex::NumeratorIndex(std::span<const std::uint64_t> nums,
+                               std::span<const ResidueSieve* const> sieves) {
+  assert(sieves.size() == 1 || sieves.size() == 2);
+  const ResidueSieve& first = *sieves[0];
+  if (sieves.size() == 1) {
+    modulus_ = SmallModulus(first.Prime());
+    combined_roots_ = first.Roots();
+  } else {
+    const ResidueSieve& second = *sieves[1];
+    const std::uint32_t p1 = first.Prime(), p2 = second.Prime();
+    assert(std::uint64_t{p1} * p2 <= kMaxIndexModulus);
+    modulus_ = SmallModulus(p1 * p2);
+    // rho = r1 * e1 + r2 * e2 (mod p1 p2) has residues r1 and r2, since
+    // e1 = 1, e2 = 0 modulo p1 and e1 = 0, e2 = 1 modulo p2.
+    const std::uint32_t e1 = modulus_.Reduce(std::uint64_t{p2} * first.InverseOf(p2));
+    const std::uint32_t e2 = modulus_.Reduce(std::uint64_t{p1} * second.InverseOf(p1));
+    const std::vector<std::uint32_t> roots2 = second.Roots();
+    for (std::uint32_t r1 : first.Roots()) {
+      for (std::uint32_t r2 : roots2)
+        combined_roots_.push_back(
+            modulus_.Reduce(modulus_.Reduce(std::uint64_t{r1} * e1) + std::uint64_t{r2} * e2));
+    }
+  }
+  start_.assign(modulus_.Value() + 1, 0);
+  for (std::uint64_t num : nums) ++start_[modulus_.Reduce(num) + 1];
+  std::partial_sum(start_.begin(), start_.end(), start_.begin());
+  bucketed_.resize(nums.size());
+  std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+  for (std::uint64_t num : nums) bucketed_[fill[modulus_.Reduce(num)]++] = num;
+}
+
+}  // namespace quelbrin

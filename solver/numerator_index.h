@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "solver/residue_sieve.h"
+
+namespace quelbrin {
+
+// The largest product of primes that an index may bucket by.
+inline constexpr std::uint32_t kMaxIndexModulus = 1 << 16;
+
+// The numerators bucketed by their residue modulo the product M of the primes
+// of one or two sieves, so that the numerators which can pair with a
+// denominator are looked up from the root sets instead of being tried one by
+// one. By the Chinese remainder theorem a numerator num passes both sieves
+// with sign*num/den exactly when num = sign * den * rho (mod M) for a residue
+// rho that is a root modulo each prime; those rho are listed once.
+class NumeratorIndex {
+ public:
+  // nums below 2^32; the product of the sieves' primes at most
+  // kMaxIndexModulus.
+  NumeratorIndex(std::span<const std::uint64_t> nums, std::span<const ResidueSieve* const> sieves);
+
+  // The combined root residues modulo M: the lookups per denominator and sign.
+  std::size_t LookupsPerDenominator() const { return combined_roots_.size(); }
+
+  // Calls visit(num) for every numerator num such that sign*num/den passes
+  // the index's sieves; den below 2^32 and coprime to M.
+  template <typename Visit>
+  void ForEachMatching(std::uint64_t den, int sign, Visit visit) const {
+    std::uint32_t scale = modulus_.Reduce(den);
+    if (sign < 0) scale = modulus_.Value() - scale;
+    for (std::uint32_t rho : combined_roots_) {
+      const std::uint32_t key = modulus_.Reduce(std::uint64_t{rho} * scale);
+      for (std::uint32_t b = start_[key]; b < start_[key + 1]; ++b) visit(bucketed_[b]);
+    }
+  }
+
+ private:
+  SmallModulus modulus_;
+  std::vector<std::uint32_t> combined_roots_;
+  std::vector<std::uint32_t> start_;  // bucket k is bucketed_[start_[k] .. start_[k+1])
+  std::vector<std::uint64_t> bucketed_;
+};
+
+}  // namespace quelbrin

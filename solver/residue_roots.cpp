@@ -1,0 +1,106 @@
+#include "solver/residue_roots.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cstddef>
+
+#include "solver/residue_sieve.h"
+
+namespace quelbrin {
+
+namespace {
+
+// Horner's rule at `kBlock` consecutive residues at once, in single-precision
+// floats. Every value is an integer kept in (-l, l) by subtracting l times its
+// rounded quotient after each step, so the products stay below l^2 < 2^22 and
+// every float operation except the quotient estimate is exact. The estimate
+// may round to a neighbouring integer; the remainder then still lies in
+// (-l, l), and it is zero exactly when the value is divisible by l.
+template <int kBlock>
+[[gnu::always_inline]] inline void EvaluateAtAllResidues(const float* c, std::size_t degree,
+                                                         std::uint32_t prime, float* values) {
+  const float l = static_cast<float>(prime);
+  const float inverse = 1.0f / l;
+  const float round = 12582912.0f;  // 1.5 * 2^23: adding and subtracting it rounds to an integer
+  for (std::uint32_t start = 0; start < prime; start += kBlock) {
+    std::array<float, kBlock> x, v;
+    for (int k = 0; k < kBlock; ++k) {
+      x[k] = static_cast<float>(start + k);
+      v[k] = c[degree];
+    }
+    for (std::size_t i = degree; i-- > 0;) {
+      const float ci = c[i];
+      for (int k = 0; k < kBlock; ++k) {
+        const float t = v[k] * x[k] + ci;
+        const float quotient = (t * inverse + round) - round;
+        v[k] = t - quotient * l;
+      }
+    }
+    std::copy(v.begin(), v.end(), values + start);
+  }
+}
+
+using Evaluator = void (*)(const float*, std::size_t, std::uint32_t, float*);
+
+void EvaluatePortable(const float* c, std::size_t degree, std::uint32_t prime, float* values) {
+  EvaluateAtAllResidues<32>(c, degree, prime, values);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Wider blocks for wider registers: enough independent lanes to hide the
+// latency of the four dependent operations of a step.
+[[gnu::target("avx2,fma")]] void EvaluateAvx2(const float* c, std::size_t degree,
+                                              std::uint32_t prime, float* values) {
+  EvaluateAtAllResidues<64>(c, degree, prime, values);
+}
+
+[[gnu::target("avx512f,avx2,fma")]] void EvaluateAvx512(const float* c, std::size_t degree,
+                                                        std::uint32_t prime, float* values) {
+  EvaluateAtAllResidues<128>(c, degree, prime, values);
+}
+
+Evaluator ChooseEvaluator() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return EvaluateAvx512;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return EvaluateAvx2;
+  return EvaluatePortable;
+}
+#else
+Evaluator ChooseEvaluator() { return EvaluatePortable; }
+#endif
+
+constexpr std::size_t kLargestBlock = 128;
+
+}  // namespace
+
+ResidueBits RootsModulo(std::span<const std::int32_t> a, std::uint32_t prime) {
+  assert(a.size() >= 1 && prime >= 2 && prime <= kMaxSievePrime);
+  const std::size_t n = a.size() - 1;
+  const auto l = static_cast<std::int64_t>(prime);
+
+  // On F_l, x^i = x^(1 + (i - 1) mod (l - 1)) for i >= 1, x = 0 included
+  // (Fermat), so the polynomial folds onto degree below l with the same value
+  // at every residue.
+  const std::size_t degree = std::min<std::size_t>(n, prime - 1);
+  std::array<std::int64_t, kMaxSievePrime> folded;
+  std::fill_n(folded.begin(), degree + 1, 0);
+  folded[0] = a[0];
+  for (std::size_t i = 1, slot = 1; i <= n; ++i) {
+    folded[slot] += a[i];  // at most 1000 terms of 2^31: no overflow
+    slot = slot == degree ? 1 : slot + 1;
+  }
+  std::array<float, kMaxSievePrime> c;
+  for (std::size_t i = 0; i <= degree; ++i) c[i] = static_cast<float>(folded[i] % l);
+
+  static const Evaluator evaluate = ChooseEvaluator();
+  std::array<float, kMaxSievePrime + kLargestBlock> values;
+  evaluate(c.data(), degree, prime, values.data());
+
+  ResidueBits roots{};
+  for (std::uint32_t r = 0; r < prime; ++r)
+    if (values[r] == 0.0f) roots[r / 64] |= std::uint64_t{1} << (r % 64);
+  return roots;
+}
+
+}  // namespace quelbrin

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <flint/fmpz_poly.h>
+#include <flint/nmod_poly.h>
+
+#include <cstdint>
+#include <span>
+
+namespace quelbrin {
+
+// Decides whether a candidate fraction is a root of a fixed polynomial: first
+// modulo a 62-bit prime, which rejects a non-root at the cost of one Horner
+// pass, then exactly over the integers.
+class RootTester {
+ public:
+  // coefficients[i] belongs to x^i; at least two of them, the last non-zero.
+  explicit RootTester(std::span<const std::int32_t> coefficients);
+  ~RootTester();
+  RootTester(const RootTester&) = delete;
+  RootTester& operator=(const RootTester&) = delete;
+
+  // Whether num/den is a root; den >= 1 and |num|, den below 2^62.
+  bool IsRoot(std::int64_t num, std::uint64_t den);
+
+  // The exact test alone: den*x - num divides the polynomial over the
+  // integers. By Gauss's lemma that holds exactly when num/den, in lowest
+  // terms, is a root.
+  bool IsRootExactly(std::int64_t num, std::uint64_t den);
+
+ private:
+  fmpz_poly_t poly_;
+  fmpz_poly_t linear_;
+  fmpz_poly_t quotient_;
+  nmod_poly_t word_poly_;
+};
+
+}  // namespace quelbrin
