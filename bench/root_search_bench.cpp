@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "solver/root_search.h"
+#include "tests/sieve_blind_fixture.h"
 
 namespace {
 
@@ -111,6 +112,33 @@ Coeffs UnityRoots() {
 
 Coeffs SmallRandom() { return RandomCoeffs(20, 5); }
 
+// (x^144 - 1)(x^60 - 1)(x^46 - 1)(x^52 - 1)(x^58 - 1)(1348781387 x^640 +
+// 2095133040): each x^m - 1 vanishes on F_l^* where (l - 1) | m, which covers
+// every prime up to 61 that does not divide a_n, and a_0 has only prime
+// factors up to 19. No small prime rejects any of its 204 800 candidates.
+Coeffs ClosedForm() {
+  std::vector<Coeffs> factors;
+  for (int m : {144, 60, 46, 52, 58}) {
+    Coeffs f(static_cast<std::size_t>(m) + 1, 0);
+    f.front() = -1;
+    f.back() = 1;
+    factors.push_back(f);
+  }
+  Coeffs binomial(641, 0);
+  binomial.front() = kRichest;
+  binomial.back() = 1348781387;
+  factors.push_back(binomial);
+  return Product(factors);
+}
+
+// The equations of the fixture, by their place in it: three of degree 1000,
+// then degrees 600, 300 and 100, all with the richest ends.
+template <int kPlace>
+Coeffs SieveBlind() {
+  static const auto equations = quelbrin::fixtures::ReadSieveBlind(QUELBRIN_SIEVE_BLIND_FIXTURE);
+  return equations.at(kPlace).coefficients;
+}
+
 template <Coeffs (*Make)(), bool kBaseline>
 void BM_Search(benchmark::State& state) {
   const Coeffs c = Make();
@@ -169,10 +197,18 @@ QUELBRIN_BENCH("PlantedRichEnds", PlantedRichEnds);
 QUELBRIN_BENCH("PlantedRepeated", PlantedRepeated);
 QUELBRIN_BENCH("UnityRoots", UnityRoots);
 QUELBRIN_BENCH("SmallRandom", SmallRandom);
+QUELBRIN_BENCH("ClosedForm", ClosedForm);
+QUELBRIN_BENCH("SieveBlind/1000/a", SieveBlind<0>);
+QUELBRIN_BENCH("SieveBlind/1000/b", SieveBlind<1>);
+QUELBRIN_BENCH("SieveBlind/1000/c", SieveBlind<2>);
+QUELBRIN_BENCH("SieveBlind/600", SieveBlind<3>);
+QUELBRIN_BENCH("SieveBlind/300", SieveBlind<4>);
+QUELBRIN_BENCH("SieveBlind/100", SieveBlind<5>);
 
 BENCHMARK(BM_PeakMemory<RichEnds>)->Name("PeakMemory/RichEnds")->Iterations(1);
 BENCHMARK(BM_PeakMemory<PlantedRichEnds>)->Name("PeakMemory/PlantedRichEnds")->Iterations(1);
 BENCHMARK(BM_PeakMemory<PlantedRepeated>)->Name("PeakMemory/PlantedRepeated")->Iterations(1);
+BENCHMARK(BM_PeakMemory<SieveBlind<0>>)->Name("PeakMemory/SieveBlind/1000/a")->Iterations(1);
 
 }  // namespace
 

@@ -11,40 +11,49 @@ namespace quelbrin {
 
 namespace {
 
-// Horner's rule at `kBlock` consecutive residues at once, in single-precision
-// floats. Every value is an integer kept in (-l, l) by subtracting l times its
-// rounded quotient after each step, so the products stay below l^2 < 2^22 and
-// every float operation except the quotient estimate is exact. The estimate
-// may round to a neighbouring integer; the remainder then still lies in
-// (-l, l), and it is zero exactly when the value is divisible by l.
-template <int kBlock>
+// Sixteen floats, which the compiler maps onto whatever vector registers the
+// function is compiled for.
+using Lanes = float __attribute__((vector_size(64)));
+constexpr int kLanes = 16;
+
+// Horner's rule at kVectors * 16 consecutive residues at once, in
+// single-precision floats. Every value is an integer kept in (-l, l) by
+// subtracting l times its rounded quotient after each step, so the products
+// stay below 2^23 and every float operation except the quotient estimate is
+// exact. The estimate may round to a neighbouring integer; the remainder then
+// still lies in (-l, l), and it is zero exactly when the value is divisible
+// by l. The values of a block stay in registers for the whole pass.
+template <int kVectors>
 [[gnu::always_inline]] inline void EvaluateAtAllResidues(const float* c, std::size_t degree,
                                                          std::uint32_t prime, float* values) {
   const float l = static_cast<float>(prime);
   const float inverse = 1.0f / l;
   const float round = 12582912.0f;  // 1.5 * 2^23: adding and subtracting it rounds to an integer
-  for (std::uint32_t start = 0; start < prime; start += kBlock) {
-    std::array<float, kBlock> x, v;
-    for (int k = 0; k < kBlock; ++k) {
-      x[k] = static_cast<float>(start + k);
-      v[k] = c[degree];
+  for (std::uint32_t start = 0; start < prime; start += kVectors * kLanes) {
+    Lanes x[kVectors], v[kVectors];
+#pragma GCC unroll 16
+    for (int k = 0; k < kVectors; ++k) {
+      for (int j = 0; j < kLanes; ++j) x[k][j] = static_cast<float>(start + k * kLanes + j);
+      v[k] = Lanes{} + c[degree];
     }
     for (std::size_t i = degree; i-- > 0;) {
       const float ci = c[i];
-      for (int k = 0; k < kBlock; ++k) {
-        const float t = v[k] * x[k] + ci;
-        const float quotient = (t * inverse + round) - round;
+#pragma GCC unroll 16
+      for (int k = 0; k < kVectors; ++k) {
+        const Lanes t = v[k] * x[k] + ci;
+        const Lanes quotient = (t * inverse + round) - round;
         v[k] = t - quotient * l;
       }
     }
-    std::copy(v.begin(), v.end(), values + start);
+    for (int k = 0; k < kVectors; ++k)
+      for (int j = 0; j < kLanes; ++j) values[start + k * kLanes + j] = v[k][j];
   }
 }
 
 using Evaluator = void (*)(const float*, std::size_t, std::uint32_t, float*);
 
 void EvaluatePortable(const float* c, std::size_t degree, std::uint32_t prime, float* values) {
-  EvaluateAtAllResidues<32>(c, degree, prime, values);
+  EvaluateAtAllResidues<2>(c, degree, prime, values);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -52,12 +61,12 @@ void EvaluatePortable(const float* c, std::size_t degree, std::uint32_t prime, f
 // latency of the four dependent operations of a step.
 [[gnu::target("avx2,fma")]] void EvaluateAvx2(const float* c, std::size_t degree,
                                               std::uint32_t prime, float* values) {
-  EvaluateAtAllResidues<64>(c, degree, prime, values);
+  EvaluateAtAllResidues<4>(c, degree, prime, values);
 }
 
 [[gnu::target("avx512f,avx2,fma")]] void EvaluateAvx512(const float* c, std::size_t degree,
                                                         std::uint32_t prime, float* values) {
-  EvaluateAtAllResidues<128>(c, degree, prime, values);
+  EvaluateAtAllResidues<8>(c, degree, prime, values);
 }
 
 Evaluator ChooseEvaluator() {

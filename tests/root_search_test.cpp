@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/sieve_blind_fixture.h"
+
 namespace quelbrin {
 namespace {
 
@@ -313,6 +315,9 @@ void ExpectAgreementWithBruteForce(const EquationShape& shape, std::uint32_t see
     if (std::abs(static_cast<std::int64_t>(c->back()) * c->front()) > 40000) continue;
     const std::vector<Fraction> expected = BruteForceRoots(*c);
     ASSERT_EQ(FindRationalRoots(*c), expected) << "round " << round;
+    // The same through the drawn primes, whatever they are.
+    const SearchTuning always_escalate{.escalation_threshold = 0, .seed = seed + round + 1u};
+    ASSERT_EQ(FindRationalRoots(*c, always_escalate), expected) << "round " << round;
     ASSERT_EQ(FindRationalRootsByDivisorPairs(*c), expected) << "round " << round;
     ++compared;
   }
@@ -328,6 +333,84 @@ TEST(FindRationalRoots, AgreesWithBruteForceOnDivisorRichEnds) {
   // Ends with many divisors give many candidates; the planted roots are drawn
   // from fractions of their divisors.
   ExpectAgreementWithBruteForce({5, 20, 2, 6, 6, {12, -12, 24, 36, -60, 72}}, 54321, 300);
+}
+
+// --- Equations that no fixed small prime can thin out ---------------------
+
+std::vector<Fraction> RootsFromText(const std::vector<std::string>& texts) {
+  std::vector<Fraction> roots;
+  for (const std::string& t : texts) {
+    const std::size_t slash = t.find('/');
+    roots.push_back({std::stoll(t.substr(0, slash)), std::stoll(t.substr(slash + 1))});
+  }
+  return roots;
+}
+
+// (x^144 - 1)(x^60 - 1)(x^46 - 1)(x^52 - 1)(x^58 - 1) times `last`: the
+// factors x^m - 1 vanish on F_l^* wherever (l - 1) | m, which covers every
+// prime up to 61 except 23, 29, 41 and 43, and those divide a_n.
+Coeffs CyclotomicBlind(const Coeffs& last) {
+  Poly poly;
+  for (int m : {144, 60, 46, 52, 58}) {
+    Coeffs f(static_cast<std::size_t>(m) + 1, 0);
+    f.front() = -1;
+    f.back() = 1;
+    poly.MultiplyBy(f);
+  }
+  poly.MultiplyBy(last);
+  const auto c = poly.ToCoeffs();
+  EXPECT_TRUE(c.has_value());
+  return c.value_or(Coeffs{1, 1});
+}
+
+TEST(SieveBlind, ClosedFormListsExactlyItsRoots) {
+  Coeffs binomial(641, 0);
+  binomial.front() = 2095133040;
+  binomial.back() = 1348781387;  // 23 29 31 37 41 43
+  const Coeffs c = CyclotomicBlind(binomial);
+  ASSERT_EQ(c.size(), 1001u);
+  EXPECT_EQ(FindRationalRoots(c), RootsFromText({"1/1", "-1/1"}));
+}
+
+TEST(SieveBlind, ClosedFormWithAPlantedRoot) {
+  // (36863557 x^639 + 261891630)(2x - 3): a_n = 2 23 29 31 41 43 keeps the
+  // same primes out, and 3/2 joins the roots of x^m - 1.
+  Coeffs binomial(640, 0);
+  binomial.front() = 261891630;
+  binomial.back() = 36863557;
+  Poly last;
+  last.MultiplyBy(binomial);
+  last.MultiplyByLinear(2, 3);
+  const Coeffs c = CyclotomicBlind(*last.ToCoeffs());
+  ASSERT_EQ(c.size(), 1001u);
+  const std::vector<Fraction> expected = RootsFromText({"1/1", "-1/1", "3/2"});
+  EXPECT_EQ(FindRationalRoots(c), expected);
+  EXPECT_EQ(FindRationalRoots(c, {.escalation_threshold = 0, .seed = 7}), expected);
+}
+
+// The constructed equations of the fixture: ±1 are roots of each by
+// construction (the lattice solution makes P(1) and P(-1) vanish), and two
+// carry a planted root. Where the divisor-pair search is affordable it is the
+// independent check; everywhere the roots must be exact and complete.
+TEST(SieveBlind, FixtureEquationsListExactlyTheirRoots) {
+  const auto equations = fixtures::ReadSieveBlind(QUELBRIN_SIEVE_BLIND_FIXTURE);
+  ASSERT_GE(equations.size(), 8u);
+  for (const auto& equation : equations) {
+    const Coeffs& c = equation.coefficients;
+    std::vector<std::string> texts = {"1/1", "-1/1"};
+    if (!equation.planted_root.empty()) texts.push_back(equation.planted_root);
+    std::vector<Fraction> expected = RootsFromText(texts);
+    std::sort(expected.begin(), expected.end(), [](const Fraction& x, const Fraction& y) {
+      return std::make_tuple(x.Denominator, std::abs(x.Numerator), x.Numerator < 0) <
+             std::make_tuple(y.Denominator, std::abs(y.Numerator), y.Numerator < 0);
+    });
+    const std::size_t degree = c.size() - 1;
+    EXPECT_EQ(FindRationalRoots(c), expected) << "degree " << degree;
+    if (!equation.planted_root.empty()) {
+      EXPECT_EQ(FindRationalRootsByDivisorPairs(c), expected) << "degree " << degree;
+      EXPECT_EQ(FindRationalRoots(c, {.escalation_threshold = 0, .seed = degree}), expected);
+    }
+  }
 }
 
 }  // namespace
