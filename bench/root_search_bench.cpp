@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -139,9 +143,9 @@ Coeffs SieveBlind() {
   return equations.at(kPlace).coefficients;
 }
 
-template <Coeffs (*Make)(), bool kBaseline>
-void BM_Search(benchmark::State& state) {
-  const Coeffs c = Make();
+template <bool kBaseline>
+void BM_Search(benchmark::State& state, Coeffs (*make)()) {
+  const Coeffs c = make();
   std::size_t roots = 0;
   for (auto _ : state) {
     const auto found =
@@ -184,26 +188,22 @@ void BM_PeakMemory(benchmark::State& state) {
   state.counters["peak_KiB_above_idle"] = static_cast<double>(growth);
 }
 
-#define QUELBRIN_BENCH(name, make)                                              \
-  BENCHMARK(BM_Search<make, false>)->Name(name)->Unit(benchmark::kMicrosecond); \
-  BENCHMARK(BM_Search<make, true>)                                              \
-      ->Name(name "/baseline")                                                  \
-      ->Unit(benchmark::kMicrosecond)                                           \
-      ->Iterations(1)
-
-QUELBRIN_BENCH("RichEnds", RichEnds);
-QUELBRIN_BENCH("CoprimeEnds", CoprimeEnds);
-QUELBRIN_BENCH("PlantedRichEnds", PlantedRichEnds);
-QUELBRIN_BENCH("PlantedRepeated", PlantedRepeated);
-QUELBRIN_BENCH("UnityRoots", UnityRoots);
-QUELBRIN_BENCH("SmallRandom", SmallRandom);
-QUELBRIN_BENCH("ClosedForm", ClosedForm);
-QUELBRIN_BENCH("SieveBlind/1000/a", SieveBlind<0>);
-QUELBRIN_BENCH("SieveBlind/1000/b", SieveBlind<1>);
-QUELBRIN_BENCH("SieveBlind/1000/c", SieveBlind<2>);
-QUELBRIN_BENCH("SieveBlind/600", SieveBlind<3>);
-QUELBRIN_BENCH("SieveBlind/300", SieveBlind<4>);
-QUELBRIN_BENCH("SieveBlind/100", SieveBlind<5>);
+// Every equation the search is timed on, by benchmark name.
+const std::vector<std::pair<std::string, Coeffs (*)()>> kEquations = {
+    {"RichEnds", RichEnds},
+    {"CoprimeEnds", CoprimeEnds},
+    {"PlantedRichEnds", PlantedRichEnds},
+    {"PlantedRepeated", PlantedRepeated},
+    {"UnityRoots", UnityRoots},
+    {"SmallRandom", SmallRandom},
+    {"ClosedForm", ClosedForm},
+    {"SieveBlind/1000/a", SieveBlind<0>},
+    {"SieveBlind/1000/b", SieveBlind<1>},
+    {"SieveBlind/1000/c", SieveBlind<2>},
+    {"SieveBlind/600", SieveBlind<3>},
+    {"SieveBlind/300", SieveBlind<4>},
+    {"SieveBlind/100", SieveBlind<5>},
+};
 
 BENCHMARK(BM_PeakMemory<RichEnds>)->Name("PeakMemory/RichEnds")->Iterations(1);
 BENCHMARK(BM_PeakMemory<PlantedRichEnds>)->Name("PeakMemory/PlantedRichEnds")->Iterations(1);
@@ -212,4 +212,31 @@ BENCHMARK(BM_PeakMemory<SieveBlind<0>>)->Name("PeakMemory/SieveBlind/1000/a")->I
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// With --write-equations, prints each equation instead of timing anything:
+// its benchmark name, its degree and its coefficients from the highest power
+// down, one equation a line, so that other tools can be timed on the same
+// input. Otherwise runs the benchmarks: each equation's search, and the
+// divisor-pair baseline once.
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--write-equations") {
+    for (const auto& [name, make] : kEquations) {
+      const Coeffs c = make();
+      std::printf("%s %zu", name.c_str(), c.size() - 1);
+      for (std::size_t i = c.size(); i-- > 0;) std::printf(" %d", c[i]);
+      std::printf("\n");
+    }
+    return 0;
+  }
+  for (const auto& [name, make] : kEquations) {
+    benchmark::RegisterBenchmark(name.c_str(), BM_Search<false>, make)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((name + "/baseline").c_str(), BM_Search<true>, make)
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(1);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -3,8 +3,9 @@
 // A model of the dialogue predicts, for every submission, the exact window
 // calls and the state afterwards; the lines of each search are checked on
 // their own: their forms, every listed root exact and in lowest terms by
-// big-integer evaluation, the listing order, and, when the equation has few
-// enough candidates, that no root is missing. Any failed check traps.
+// big-integer evaluation, the listing order, the same listing from a search
+// that always sieves with drawn primes, and, when the equation has few enough
+// candidates, that no root is missing. Any failed check traps.
 
 #include <flint/fmpz.h>
 
@@ -332,6 +333,17 @@ bool CheckSearchLines(const std::vector<std::int32_t>& a, const std::vector<std:
     Require(fmpz_is_one(g.v));
     Require(IsExactRoot(a, root.numerator.v, root.denominator.v));
     if (i >= 2) Require(ListedBefore(listed[i - 2], root));
+  }
+
+  // Sieving through the drawn primes however few candidates there are lists
+  // the same roots: the escalation never loses one.
+  const quelbrin::SearchTuning always_escalate{
+      .escalation_threshold = 0, .seed = std::uint64_t{1} + static_cast<std::uint32_t>(a[0])};
+  const std::vector<quelbrin::Fraction> escalated = quelbrin::FindRationalRoots(a, always_escalate);
+  Require(escalated.size() == listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    Require(fmpz_equal_si(listed[i].numerator.v, escalated[i].Numerator));
+    Require(fmpz_equal_si(listed[i].denominator.v, escalated[i].Denominator));
   }
 
   // The listing is complete: the same roots as the brute force, in its order

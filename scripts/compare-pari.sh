@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Times the search's benchmark equations with PARI/GP's nfroots, side by side
+# with Quelbrin's own search, in one run. Optional: nothing else needs PARI.
+# Installs pari-gp (Debian) when it is missing and builds the benchmark.
+#
+#   scripts/compare-pari.sh            every benchmark equation
+#   scripts/compare-pari.sh 'Sieve'    only those whose name matches the regex
+#
+# Both figures are processor time per search, in microseconds: Quelbrin's from
+# Google Benchmark, PARI's from getabstime() over repeated nfroots calls (at
+# least three, and at least half a second in all).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+filter=${1:-.}
+
+if ! command -v gp >/dev/null; then
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends pari-gp
+fi
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target quelbrin_bench >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build/bench/quelbrin_bench --write-equations | grep -E "^[^ ]*($filter)[^ ]* " >"$work/equations" || {
+  echo "no benchmark equation matches '$filter'" >&2
+  exit 2
+}
+
+# One GP statement per equation: the polynomial from its coefficients, then
+# nfroots over Q until enough time has passed.
+awk '{
+  printf "P = Pol([%s", $3
+  for (i = 4; i <= NF; i++) printf ",%s", $i
+  printf "]); k = 0; t = getabstime(); until(k >= 3 && getabstime() - t >= 500, r = nfroots(, P); k++); "
+  printf "printf(\"%%s %%.1f %%d\\n\", \"%s\", 1000.0 * (getabstime() - t) / k, #r);\n", $1
+}' "$work/equations" >"$work/pari.gp"
+gp -q -s 512M <"$work/pari.gp" >"$work/pari.out"
+
+names=$(cut -d' ' -f1 "$work/equations" | paste -sd'|')
+build/bench/quelbrin_bench --benchmark_filter="^($names)\$" --benchmark_format=csv \
+  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
+  awk -F, '$1 ~ /_median"$/ { name = $1; gsub(/"|_median/, "", name); print name, $4 }' \
+    >"$work/quelbrin.out"
+
+printf '%-20s %14s %16s %8s %s\n' equation "Quelbrin (us)" "PARI nfroots (us)" ratio roots
+awk 'NR == FNR { q[$1] = $2; next }
+     { ratio = q[$1] > 0 ? $2 / q[$1] : 0
+       printf "%-20s %14.1f %16.1f %7.0fx %d\n", $1, q[$1], $2, ratio, $3 }' \
+  "$work/quelbrin.out" "$work/pari.out"
