@@ -36,6 +36,8 @@ check "lintian" lintian --fail-on error,warning --tag-display-limit 0 "$deb"
 
 desktop_files=("$root"/usr/share/applications/*.desktop)
 check "desktop-file-validate" desktop-file-validate "${desktop_files[@]}"
+metainfo_files=("$root"/usr/share/metainfo/*.metainfo.xml)
+check "appstreamcli validate" appstreamcli validate --no-net "${metainfo_files[@]}"
 # validate-tree also checks that the component's launchable desktop file is
 # in the tree.
 check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root"
@@ -87,7 +89,7 @@ one_version() {
   local status=0 page
   echo "package version $version"
   [ "$("$root/usr/bin/quelbrin-cli" --version)" = "quelbrin-cli $version" ] || status=1
-  grep -q "<release version=\"$version\"" "$root"/usr/share/metainfo/*.metainfo.xml || status=1
+  grep -q "<release version=\"$version\"" "${metainfo_files[@]}" || status=1
   for page in "$root"/usr/share/man/man1/*.1.gz; do
     zgrep -q "^\.TH .* \"quelbrin[-a-z]* $version\"" "$page" || { echo "no $version in $page"; status=1; }
   done
