@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kHelp = R"(Usage: quelbrin-cli [--help]
+constexpr const char* kHelp = R"(Usage: quelbrin-cli [--help | --version]
 
 Finds every rational root of polynomial equations with integer coefficients.
 Standard input holds whitespace-separated numbers: for each equation the
@@ -26,6 +26,10 @@ Exit status: 0 when the input ended between equations and nothing was refused;
 error.
 
 Example: printf '2 1 0 -1\n' | quelbrin-cli
+
+Options:
+  --help     show this help and exit
+  --version  show the version and exit
 )";
 
 }  // namespace
@@ -33,6 +37,10 @@ Example: printf '2 1 0 -1\n' | quelbrin-cli
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::cout << kHelp;
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "quelbrin-cli " QUELBRIN_VERSION "\n";
     return 0;
   }
   if (argc > 1) {

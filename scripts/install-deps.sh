@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick
+  help2man dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
 sudo_cmd=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: a formatting check,
-# the suite in a normal build, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded fuzzing run.
+# the suite in a normal build, the Debian package and its checks, the suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded
+# fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,6 +15,10 @@ echo "== Release build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELBRIN_BUILD_GUI=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== Debian package and its checks"
+deb=$(scripts/package.sh)
+tests/package/check_deb.sh "$deb"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build and tests"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUELBRIN_SANITIZE=ON -DQUELBRIN_BUILD_GUI=ON -DQUELBRIN_BUILD_BENCH=OFF
