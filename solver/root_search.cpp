@@ -82,11 +82,12 @@ std::optional<std::vector<ResidueSieve>> SmallPrimeSieves(Coefficients a, std::u
 // index's sieves are moved to its front.
 std::optional<NumeratorIndex> ChooseIndex(std::vector<ResidueSieve>& sieves,
                                           std::span<const std::uint64_t> nums,
-                                          std::size_t& index_sieves) {
+                                          std::size_t den_count, std::size_t& index_sieves) {
   const double count = static_cast<double>(nums.size());
-  // Per denominator and sign: lookups plus the numerators they are expected
-  // to find; building costs a pass over the buckets and the numerators.
-  double best = count;
+  const double passes = 2.0 * static_cast<double>(den_count);  // denominators times signs
+  // Per denominator and sign: the lookups plus the numerators they are
+  // expected to find; once: a pass over the buckets and the numerators.
+  double best = passes * count;
   std::size_t best_first = 0, best_second = 0;
   index_sieves = 0;
   const std::size_t considered = std::min<std::size_t>(sieves.size(), 4);
@@ -97,7 +98,8 @@ std::optional<NumeratorIndex> ChooseIndex(std::vector<ResidueSieve>& sieves,
       if (modulus > kMaxIndexModulus) continue;
       const double lookups =
           static_cast<double>(sieves[i].RootCount()) * (i == j ? 1 : sieves[j].RootCount());
-      const double cost = lookups + count * lookups / static_cast<double>(modulus);
+      const double cost = passes * (lookups + count * lookups / static_cast<double>(modulus)) +
+                          static_cast<double>(modulus) + count;
       if (cost < best) {
         best = cost;
         best_first = i;
@@ -157,17 +159,17 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
   });
 
   std::size_t index_sieves = 0;
-  const std::optional<NumeratorIndex> index = ChooseIndex(sieves, nums, index_sieves);
+  const std::optional<NumeratorIndex> index = ChooseIndex(sieves, nums, dens.size(), index_sieves);
   const std::span<const ResidueSieve> checked = std::span(sieves).subspan(index_sieves);
   RootTester tester(a);
   std::vector<Fraction> roots;
-  std::vector<std::uint32_t> den_inverses(checked.size());
   for (std::uint64_t den : dens) {
-    for (std::size_t s = 0; s < checked.size(); ++s) den_inverses[s] = checked[s].InverseOf(den);
     for (int sign : {1, -1}) {
+      // Most candidates fail the first sieve they meet, so each inverse is
+      // taken when a candidate reaches its sieve rather than for every sieve.
       auto consider = [&](std::uint64_t num) {
-        for (std::size_t s = 0; s < checked.size(); ++s) {
-          if (!checked[s].Admits(num, sign, den_inverses[s])) return;
+        for (const ResidueSieve& sieve : checked) {
+          if (!sieve.Admits(num, sign, sieve.InverseOf(den))) return;
         }
         if (std::gcd(num, den) != 1) return;
         const std::int64_t x = sign * static_cast<std::int64_t>(num);

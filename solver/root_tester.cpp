@@ -11,7 +11,7 @@ constexpr mp_limb_t kWordPrime = 4611686018427387847ULL;  // largest prime below
 
 }  // namespace
 
-RootTester::RootTester(std::span<const std::int32_t> a) {
+RootTester::RootTester(std::span<const std::int32_t> a) : coefficients_(a) {
   fmpz_poly_init2(poly_, static_cast<slong>(a.size()));
   for (std::size_t i = 0; i < a.size(); ++i)
     fmpz_poly_set_coeff_si(poly_, static_cast<slong>(i), a[i]);
@@ -38,6 +38,12 @@ bool RootTester::IsRoot(std::int64_t num, std::uint64_t den) {
 }
 
 bool RootTester::IsRootExactly(std::int64_t num, std::uint64_t den) {
+  if (den == 1 && (num == 1 || num == -1)) {
+    std::int64_t value = 0;
+    for (std::size_t i = 0; i < coefficients_.size(); ++i)
+      value += num < 0 && i % 2 == 1 ? -std::int64_t{coefficients_[i]} : coefficients_[i];
+    return value == 0;
+  }
   fmpz_poly_set_coeff_si(linear_, 0, -num);
   fmpz_poly_set_coeff_ui(linear_, 1, den);
   return fmpz_poly_divides(quotient_, poly_, linear_) != 0;

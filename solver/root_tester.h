@@ -24,10 +24,12 @@ class RootTester {
 
   // The exact test alone: den*x - num divides the polynomial over the
   // integers. By Gauss's lemma that holds exactly when num/den, in lowest
-  // terms, is a root.
+  // terms, is a root. For 1 and -1 the value itself is summed instead, since
+  // it fits in 64 bits (1001 terms below 2^31).
   bool IsRootExactly(std::int64_t num, std::uint64_t den);
 
  private:
+  std::span<const std::int32_t> coefficients_;
   fmpz_poly_t poly_;
   fmpz_poly_t linear_;
   fmpz_poly_t quotient_;
