@@ -9,11 +9,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <random>
-#include <stdexcept>
 #include <vector>
 
 #include "solver/root_search.h"
