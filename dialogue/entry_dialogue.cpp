@@ -1,5 +1,6 @@
 #include "dialogue/entry_dialogue.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "dialogue/number_text.h"
@@ -9,11 +10,18 @@ namespace quelbrin {
 
 namespace {
 
-std::string CoefficientPrompt(std::int32_t power) {
-  return "Введите " + IntToStr(power) + " коэффициент уравнения:";
-}
+constexpr std::string_view kCoefficientPromptStart = "Введите ";
+constexpr std::string_view kCoefficientPromptEnd = " коэффициент уравнения:";
+constexpr std::string_view kDegreeEcho = "Степень уравнения: ";
+constexpr std::string_view kCoefficientEcho = " коэффициент уравнения равен: ";
 
 }  // namespace
+
+const std::string& EntryDialogue::Text(std::initializer_list<std::string_view> parts) {
+  text_.clear();
+  for (std::string_view part : parts) text_.append(part);
+  return text_;
+}
 
 void EntryDialogue::Submit() {
   // The field's text is read once; Trim returns a view into this copy.
@@ -29,7 +37,7 @@ void EntryDialogue::Submit() {
 
 void EntryDialogue::Report(std::string_view message) {
   window_.Beep();
-  window_.ShowMessage(std::string(message));
+  window_.ShowMessage(Text({message}));
   window_.SetInput("");
   window_.FocusInput();
 }
@@ -41,10 +49,11 @@ void EntryDialogue::AcceptDegree(std::string_view text) {
     return;
   }
   equation_.Degree = *degree;
-  window_.SetPrompt(CoefficientPrompt(*degree));
+  const std::string degree_text = IntToStr(*degree);
+  window_.SetPrompt(Text({kCoefficientPromptStart, degree_text, kCoefficientPromptEnd}));
   entry_step_ = 1;
-  window_.AppendLine(" ");
-  window_.AppendLine("Степень уравнения: " + IntToStr(*degree));
+  window_.AppendLine(Text({" "}));
+  window_.AppendLine(Text({kDegreeEcho, degree_text}));
   window_.SetInput("");
   window_.FocusInput();
 }
@@ -68,22 +77,28 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
       Report(kZeroLeadingMessage);
       return;
     }
-    window_.AppendLine(IntToStr(power) + " коэффициент уравнения равен: " + value_text);
+    window_.AppendLine(Text({IntToStr(power), kCoefficientEcho, value_text}));
     entry_step_ = k + 1;
-    window_.SetPrompt(CoefficientPrompt(n - k));
+    window_.SetPrompt(Text({kCoefficientPromptStart, IntToStr(n - k), kCoefficientPromptEnd}));
     window_.SetInput("");
     window_.FocusInput();
     return;
   }
 
   equation_.Coefficients[0] = *value;
-  window_.AppendLine("0 коэффициент уравнения равен: " + value_text);
-  window_.AppendLine(" ");
-  window_.SetTitle(std::string(kBusyTitle));
-  RunSearch(equation_, search_fields_,
-            [this](const std::string& line) { window_.AppendLine(line); });
-  window_.SetTitle(std::string(kWindowTitle));
-  window_.SetPrompt(std::string(kDegreePrompt));
+  window_.AppendLine(Text({"0", kCoefficientEcho, value_text}));
+  window_.AppendLine(Text({" "}));
+  window_.SetTitle(Text({kBusyTitle}));
+  // RunSearch writes the heading and then one line per root, or the no-root
+  // line alone, so every other line it writes is a root.
+  last_roots_.clear();
+  RunSearch(equation_, search_fields_, [this](const std::string& line) {
+    window_.AppendLine(line);
+    if (line != kRootsHeading && line != kNoRootsLine) last_roots_.push_back(line);
+  });
+  ++equations_solved_;
+  window_.SetTitle(Text({kWindowTitle}));
+  window_.SetPrompt(Text({kDegreePrompt}));
   entry_step_ = 0;
   window_.SetInput("");
   window_.FocusInput();

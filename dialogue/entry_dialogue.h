@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue/window_operations.h"
 #include "solver/equation.h"
@@ -36,15 +39,29 @@ class EntryDialogue {
   const Equation& equation() const { return equation_; }
   const SearchFields& search_fields() const { return search_fields_; }
 
+  // How many equations have been completed and searched so far.
+  std::uint64_t equations_solved() const { return equations_solved_; }
+  // The root lines ("0", "p/q" or "-p/q") that the last search listed, in
+  // listing order: the transcript's result lines without the heading or the
+  // no-root line. Empty before the first search and after one with no root.
+  const std::vector<std::string>& last_roots() const { return last_roots_; }
+
  private:
   void Report(std::string_view message);
   void AcceptDegree(std::string_view text);
   void AcceptCoefficient(std::string_view text);
+  // The concatenation of `parts`, in a buffer that the next call reuses: the
+  // window copies every text it is given, so one buffer serves every call
+  // without an allocation per line.
+  const std::string& Text(std::initializer_list<std::string_view> parts);
 
   WindowOperations& window_;
   Equation equation_;
   SearchFields search_fields_;
   std::int32_t entry_step_ = 0;
+  std::uint64_t equations_solved_ = 0;
+  std::vector<std::string> last_roots_;
+  std::string text_;
 };
 
 }  // namespace quelbrin
