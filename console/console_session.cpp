@@ -24,16 +24,21 @@ class ConsoleWindow final : public WindowOperations {
       : out_(out),
         err_(err),
         transcript_(options.output == ConsoleOutput::kTranscript),
-        interactive_(options.interactive) {}
+        interactive_(options.interactive),
+        prompts_(transcript_ && interactive_) {}
 
   std::string& input() { return input_; }
+  bool prompts() const { return prompts_; }
   const std::string& prompt() const { return prompt_; }
   int refused() const { return refused_; }
 
   std::string ReadInput() override { return input_; }
   void SetInput(const std::string& text) override { input_ = text; }
   void FocusInput() override {}
-  void SetPrompt(const std::string& text) override { prompt_ = text; }
+  // Kept only where it is shown.
+  void SetPrompt(const std::string& text) override {
+    if (prompts_) prompt_ = text;
+  }
   void SetTitle(const std::string&) override {}
   void AppendLine(const std::string& text) override {
     if (!transcript_) return;
@@ -55,6 +60,7 @@ class ConsoleWindow final : public WindowOperations {
   const int err_;
   const bool transcript_;
   const bool interactive_;
+  const bool prompts_;
   std::string input_;
   std::string prompt_{kDegreePrompt};
   int refused_ = 0;
@@ -75,16 +81,15 @@ int RunConsoleSession(int in, int out_fd, int err, const ConsoleOptions& options
   ConsoleWindow window(out, err, options);
   EntryDialogue dialogue(window);
   TokenReader reader(in, [&out] { out.Flush(); });
-  const bool prompts = options.interactive && options.output == ConsoleOutput::kTranscript;
 
-  if (prompts) {
+  if (window.prompts()) {
     for (const char* line : kIntroLines) {
       out.Write(line);
       out.Write("\n");
     }
   }
   for (;;) {
-    if (prompts) {
+    if (window.prompts()) {
       out.Write(window.prompt());
       out.Write(" ");
       out.Flush();
@@ -97,7 +102,7 @@ int RunConsoleSession(int in, int out_fd, int err, const ConsoleOptions& options
       if (options.interactive) out.Flush();
     }
   }
-  if (prompts) out.Write("\n");
+  if (window.prompts()) out.Write("\n");
   out.Flush();
 
   int status = 0;

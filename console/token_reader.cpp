@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 namespace quelbrin {
@@ -15,7 +16,14 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 // bytes must therefore be refusable by its length alone.
 static_assert(kTokenKeep >= 14);
 
-bool IsSeparator(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr std::array<bool, 256> kSeparators = [] {
+  std::array<bool, 256> separators{};
+  for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+    separators[static_cast<unsigned char>(c)] = true;
+  return separators;
+}();
+
+bool IsSeparator(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Whether folding drops the byte `c` that follows the folded text `kept`
@@ -73,17 +81,16 @@ bool TokenReader::Fill() {
 }
 
 bool TokenReader::Next(std::string& token) {
-  token.clear();
   for (;;) {
     while (begin_ < end_ && IsSeparator(block_[begin_])) ++begin_;
     if (begin_ < end_) break;
     if (!Fill()) return false;
   }
+  token.clear();
   for (;;) {
-    std::size_t stop = begin_;
-    while (stop < end_ && !IsSeparator(block_[stop])) ++stop;
-    AppendTokenBytes(token, std::string_view(block_.data() + begin_, stop - begin_));
-    begin_ = stop;
+    const std::size_t start = begin_;
+    while (begin_ < end_ && !IsSeparator(block_[begin_])) ++begin_;
+    AppendTokenBytes(token, std::string_view(block_.data() + start, begin_ - start));
     // A token ends at a separator or at the end of the input.
     if (begin_ < end_ || !Fill()) return true;
   }

@@ -1,6 +1,7 @@
 #include "dialogue/entry_dialogue.h"
 
-#include <initializer_list>
+#include <charconv>
+#include <iterator>
 #include <string>
 
 #include "dialogue/number_text.h"
@@ -14,12 +15,22 @@ constexpr std::string_view kCoefficientPromptStart = "Введите ";
 constexpr std::string_view kCoefficientPromptEnd = " коэффициент уравнения:";
 constexpr std::string_view kDegreeEcho = "Степень уравнения: ";
 constexpr std::string_view kCoefficientEcho = " коэффициент уравнения равен: ";
+const std::string kEmpty;
+
+void Append(std::string& text, std::string_view part) { text.append(part); }
+
+// As IntToStr writes it.
+void Append(std::string& text, std::int32_t number) {
+  char digits[11];  // ten digits and a sign
+  text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+}
 
 }  // namespace
 
-const std::string& EntryDialogue::Text(std::initializer_list<std::string_view> parts) {
+template <typename... Parts>
+const std::string& EntryDialogue::Text(const Parts&... parts) {
   text_.clear();
-  for (std::string_view part : parts) text_.append(part);
+  (Append(text_, parts), ...);
   return text_;
 }
 
@@ -37,8 +48,8 @@ void EntryDialogue::Submit() {
 
 void EntryDialogue::Report(std::string_view message) {
   window_.Beep();
-  window_.ShowMessage(Text({message}));
-  window_.SetInput("");
+  window_.ShowMessage(Text(message));
+  window_.SetInput(kEmpty);
   window_.FocusInput();
 }
 
@@ -49,12 +60,11 @@ void EntryDialogue::AcceptDegree(std::string_view text) {
     return;
   }
   equation_.Degree = *degree;
-  const std::string degree_text = IntToStr(*degree);
-  window_.SetPrompt(Text({kCoefficientPromptStart, degree_text, kCoefficientPromptEnd}));
+  window_.SetPrompt(Text(kCoefficientPromptStart, *degree, kCoefficientPromptEnd));
   entry_step_ = 1;
-  window_.AppendLine(Text({" "}));
-  window_.AppendLine(Text({kDegreeEcho, degree_text}));
-  window_.SetInput("");
+  window_.AppendLine(Text(" "));
+  window_.AppendLine(Text(kDegreeEcho, *degree));
+  window_.SetInput(kEmpty);
   window_.FocusInput();
 }
 
@@ -65,8 +75,9 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
     return;
   }
   // The field shows the number as it will be echoed: "+007" becomes "7".
-  const std::string value_text = IntToStr(*value);
-  window_.SetInput(value_text);
+  value_text_.clear();
+  Append(value_text_, *value);
+  window_.SetInput(value_text_);
 
   const std::int32_t n = equation_.Degree;
   const std::int32_t k = entry_step_;
@@ -77,18 +88,18 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
       Report(kZeroLeadingMessage);
       return;
     }
-    window_.AppendLine(Text({IntToStr(power), kCoefficientEcho, value_text}));
+    window_.AppendLine(Text(power, kCoefficientEcho, value_text_));
     entry_step_ = k + 1;
-    window_.SetPrompt(Text({kCoefficientPromptStart, IntToStr(n - k), kCoefficientPromptEnd}));
-    window_.SetInput("");
+    window_.SetPrompt(Text(kCoefficientPromptStart, n - k, kCoefficientPromptEnd));
+    window_.SetInput(kEmpty);
     window_.FocusInput();
     return;
   }
 
   equation_.Coefficients[0] = *value;
-  window_.AppendLine(Text({"0", kCoefficientEcho, value_text}));
-  window_.AppendLine(Text({" "}));
-  window_.SetTitle(Text({kBusyTitle}));
+  window_.AppendLine(Text("0", kCoefficientEcho, value_text_));
+  window_.AppendLine(Text(" "));
+  window_.SetTitle(Text(kBusyTitle));
   // RunSearch writes the heading and then one line per root, or the no-root
   // line alone, so every other line it writes is a root.
   last_roots_.clear();
@@ -97,10 +108,10 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
     if (line != kRootsHeading && line != kNoRootsLine) last_roots_.push_back(line);
   });
   ++equations_solved_;
-  window_.SetTitle(Text({kWindowTitle}));
-  window_.SetPrompt(Text({kDegreePrompt}));
+  window_.SetTitle(Text(kWindowTitle));
+  window_.SetPrompt(Text(kDegreePrompt));
   entry_step_ = 0;
-  window_.SetInput("");
+  window_.SetInput(kEmpty);
   window_.FocusInput();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,10 +49,11 @@ class EntryDialogue {
   void Report(std::string_view message);
   void AcceptDegree(std::string_view text);
   void AcceptCoefficient(std::string_view text);
-  // The concatenation of `parts`, in a buffer that the next call reuses: the
-  // window copies every text it is given, so one buffer serves every call
-  // without an allocation per line.
-  const std::string& Text(std::initializer_list<std::string_view> parts);
+  // The concatenation of `parts` (texts, and numbers written as IntToStr
+  // writes them) in a buffer that the next call reuses: the window copies
+  // every text it is given, so no line costs an allocation.
+  template <typename... Parts>
+  const std::string& Text(const Parts&... parts);
 
   WindowOperations& window_;
   Equation equation_;
@@ -62,6 +62,7 @@ class EntryDialogue {
   std::uint64_t equations_solved_ = 0;
   std::vector<std::string> last_roots_;
   std::string text_;
+  std::string value_text_;  // the accepted coefficient, as echoed
 };
 
 }  // namespace quelbrin
