@@ -19,18 +19,20 @@ transcript, one line per line, UTF-8: the echo of every accepted number, then
 the roots as reduced fractions (0, p/q or -p/q) or a line saying that there is
 none. It is written in large blocks, and whenever no more input is ready, so
 a program that writes one equation into a pipe gets its answer at once. Each
-refused number is reported on standard error, one line each.
+refused number is reported on standard error, one line each, after all the
+output that comes before it.
 When standard input is a terminal, the introduction and a prompt before each
-number are shown too, and a refused number rings the terminal bell.
+number are shown too, every line is written at once, and a refused number
+rings the terminal bell.
 
-A number may be of any length, but at most 64 bytes of it are kept: a longer
-one is first folded (leading zeros and control characters set aside) and, if
-still longer, refused like any other number out of range.
+A number may be of any length, but at most 64 bytes of it are kept: leading
+zeros and control characters are set aside first, and whatever still does
+not fit is refused like any other number out of range.
 
 Options:
   --roots    write one line per completed equation instead of the transcript:
              its roots in listing order separated by single blanks, or an
-             empty line when it has none; no introduction or prompt
+             empty line when it has none; no introduction, no prompt
   --help     display this help and exit
 
 Exit status: 0 when the input ended between equations and nothing was refused;

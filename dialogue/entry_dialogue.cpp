@@ -1,7 +1,7 @@
 #include "dialogue/entry_dialogue.h"
 
+#include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <string>
 
 #include "dialogue/number_text.h"
@@ -17,21 +17,30 @@ constexpr std::string_view kDegreeEcho = "Степень уравнения: ";
 constexpr std::string_view kCoefficientEcho = " коэффициент уравнения равен: ";
 const std::string kEmpty;
 
-void Append(std::string& text, std::string_view part) { text.append(part); }
-
-// As IntToStr writes it.
-void Append(std::string& text, std::int32_t number) {
-  char digits[11];  // ten digits and a sign
-  text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
-}
+// Room for a part of a text, and writing it there; numbers are written as
+// IntToStr writes them.
+std::size_t Room(std::string_view part) { return part.size(); }
+std::size_t Room(std::int32_t) { return 11; }  // ten digits and a sign
+char* Put(char* out, std::string_view part) { return std::copy(part.begin(), part.end(), out); }
+char* Put(char* out, std::int32_t number) { return std::to_chars(out, out + 11, number).ptr; }
 
 }  // namespace
 
 template <typename... Parts>
 const std::string& EntryDialogue::Text(const Parts&... parts) {
-  text_.clear();
-  (Append(text_, parts), ...);
+  // One resize to the room the parts may need, then the parts written in
+  // place and the text cut to its length.
+  text_.resize((Room(parts) + ...));
+  char* end = text_.data();
+  ((end = Put(end, parts)), ...);
+  text_.resize(static_cast<std::size_t>(end - text_.data()));
   return text_;
+}
+
+const std::string& EntryDialogue::ValueText(std::int32_t value) {
+  value_text_.resize(Room(value));
+  value_text_.resize(static_cast<std::size_t>(Put(value_text_.data(), value) - value_text_.data()));
+  return value_text_;
 }
 
 void EntryDialogue::Submit() {
@@ -75,9 +84,7 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
     return;
   }
   // The field shows the number as it will be echoed: "+007" becomes "7".
-  value_text_.clear();
-  Append(value_text_, *value);
-  window_.SetInput(value_text_);
+  window_.SetInput(ValueText(*value));
 
   const std::int32_t n = equation_.Degree;
   const std::int32_t k = entry_step_;

@@ -54,6 +54,9 @@ class EntryDialogue {
   // every text it is given, so no line costs an allocation.
   template <typename... Parts>
   const std::string& Text(const Parts&... parts);
+  // IntToStr(value) in a buffer of its own, for a coefficient that the field
+  // shows and the echo repeats.
+  const std::string& ValueText(std::int32_t value);
 
   WindowOperations& window_;
   Equation equation_;
@@ -62,7 +65,7 @@ class EntryDialogue {
   std::uint64_t equations_solved_ = 0;
   std::vector<std::string> last_roots_;
   std::string text_;
-  std::string value_text_;  // the accepted coefficient, as echoed
+  std::string value_text_;
 };
 
 }  // namespace quelbrin
