@@ -152,6 +152,7 @@ void BM_StartUp(benchmark::State& state) {
 }
 void BM_Degree1000Transcript(benchmark::State& state) { RunOn(state, Degree1000(), {}, 60); }
 void BM_Degree1000Roots(benchmark::State& state) { RunOn(state, Degree1000(), {"--roots"}, 60); }
+void BM_Degree2Transcript(benchmark::State& state) { RunOn(state, Degree2(), {}, 1000000); }
 void BM_Degree2Roots(benchmark::State& state) { RunOn(state, Degree2(), {"--roots"}, 1000000); }
 
 // One equation at a time through a pipe that stays open: the time from
@@ -194,6 +195,11 @@ BENCHMARK(BM_Degree1000Roots)
     ->Name("Cli/60xDegree1000/roots")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_Degree2Transcript)
+    ->Name("Cli/1000000xDegree2/transcript")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_Degree2Roots)
     ->Name("Cli/1000000xDegree2/roots")
     ->Unit(benchmark::kMillisecond)
