@@ -6,7 +6,7 @@ enum class ConsoleOutput {
   // Standard output carries the transcript, one line per line.
   kTranscript,
   // Standard output carries one line per completed equation: its root lines
-  // separated by single blanks, or nothing when it has no rational root.
+  // separated by single blanks, or an empty line when it has no rational root.
   kRoots,
 };
 
