@@ -1,5 +1,6 @@
 #include "console/buffered_output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,12 @@ int WriteAll(int fd, std::string_view text) {
     const ssize_t written = write(fd, text.data(), text.size());
     if (written < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        // A descriptor left non-blocking by whoever opened it: wait here.
+        pollfd query{fd, POLLOUT, 0};
+        poll(&query, 1, -1);
+        continue;
+      }
       return errno;
     }
     text.remove_prefix(static_cast<std::size_t>(written));

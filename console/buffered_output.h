@@ -6,7 +6,8 @@
 namespace quelbrin {
 
 // Writes the whole of `text` to a file descriptor, retrying partial and
-// interrupted writes. Returns 0, or the errno of the write that failed.
+// interrupted writes and waiting on a non-blocking one that is full. Returns
+// 0, or the errno of the write that failed.
 int WriteAll(int fd, std::string_view text);
 
 // Output to a file descriptor, gathered in memory and written out in blocks of

@@ -74,6 +74,12 @@ bool TokenReader::Fill() {
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor left non-blocking by whoever opened it: wait here.
+      pollfd query{fd_, POLLIN, 0};
+      poll(&query, 1, -1);
+      continue;
+    }
     if (got < 0) error_ = errno;
     ended_ = true;
     return false;

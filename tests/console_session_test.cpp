@@ -2,6 +2,7 @@
 // messages in order with the output, bounded memory, and an answer to every
 // equation while the pipe that feeds it stays open.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -121,6 +122,46 @@ TEST(ConsoleTokens, MemoryStaysBoundedOnAnEndlessToken) {
   EXPECT_EQ(status, 1);
   EXPECT_LT(growth, 16 * 1024) << "peak memory grew by " << growth << " KiB";
   std::fclose(out);
+  std::fclose(err);
+}
+
+TEST(ConsoleTokens, NonBlockingDescriptorsAreWaitedOn) {
+  // Input that arrives late and output that fills its pipe, both on
+  // descriptors that someone else left non-blocking.
+  std::string input = "1000";
+  for (int i = 0; i <= 1000; ++i) input += " 1";
+  input += "\n";
+  const std::string expected = RunSession(input + input, {}).out;
+  ASSERT_GT(expected.size(), 1u << 16);  // more than a pipe holds (64 KiB)
+
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  fcntl(in[0], F_SETFL, O_NONBLOCK);
+  fcntl(out[1], F_SETFL, O_NONBLOCK);
+  std::thread writer([&, fd = in[1]] {
+    WriteAll(fd, input);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WriteAll(fd, input);
+    close(fd);
+  });
+  std::string output;
+  std::thread reader([&, fd = out[0]] {
+    // Late enough that the second equation's transcript finds the pipe full.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    char block[4096];
+    for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;)
+      output.append(block, static_cast<std::size_t>(got));
+  });
+  FILE* err = std::tmpfile();
+  const int status = RunConsoleSession(in[0], out[1], fileno(err), {});
+  close(out[1]);
+  writer.join();
+  reader.join();
+  close(in[0]);
+  close(out[0]);
+  EXPECT_EQ(status, 0) << Contents(fileno(err));
+  EXPECT_EQ(output, expected);
   std::fclose(err);
 }
 
