@@ -68,11 +68,8 @@ TEST(TokenKeeping, DecidedAsTheWholeTokenWhateverItsLength) {
 TEST(ConsoleTokens, OddTokensAreOneRefusalEach) {
   // Each one as a degree and again as a coefficient of x^2 - 1: one refusal
   // in each place, and the equation comes out whole.
-  for (const std::string& odd : {kMiB, "-" + kMiB,
-                                 std::string("1\0"
-                                             "2",
-                                             3),
-                                 std::string("\xd0\xff\xfe")}) {
+  for (const std::string& odd :
+       {kMiB, "-" + kMiB, std::string{'1', '\0', '2'}, std::string("\xd0\xff\xfe")}) {
     const SessionResult run = RunSession(odd + " 2 1 " + odd + " 0 -1\n", {ConsoleOutput::kRoots});
     EXPECT_EQ(run.out, "1/1 -1/1\n");
     EXPECT_EQ(run.err,
