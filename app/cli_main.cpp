@@ -1,15 +1,15 @@
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "console/console_session.h"
 
 namespace {
 
-constexpr const char* kHelp = R"(Usage: quelbrin-cli [--help | --version]
+constexpr const char* kHelp = R"(Usage: quelbrin-cli [OPTION]...
+Find every rational root of polynomial equations with integer coefficients.
 
-Finds every rational root of polynomial equations with integer coefficients.
 Standard input holds whitespace-separated numbers: for each equation the
 degree (1..1000), then the coefficients from the highest power down to the
 constant term (each in -2147483647..2147483647).
@@ -17,36 +17,55 @@ constant term (each in -2147483647..2147483647).
 When standard input is not a terminal, standard output carries exactly the
 transcript, one line per line, UTF-8: the echo of every accepted number, then
 the roots as reduced fractions (0, p/q or -p/q) or a line saying that there is
-none. Each refused number is reported on standard error, one line each.
+none. It is written in large blocks, and whenever no more input is ready, so
+a program that writes one equation into a pipe gets its answer at once. Each
+refused number is reported on standard error, one line each, after all the
+output that comes before it.
 When standard input is a terminal, the introduction and a prompt before each
-number are shown too, and a refused number rings the terminal bell.
+number are shown too, every line is written at once, and a refused number
+rings the terminal bell.
 
-Exit status: 0 when the input ended between equations and nothing was refused;
-1 when an equation was left incomplete or a number was refused; 2 for a usage
-error.
-
-Example: printf '2 1 0 -1\n' | quelbrin-cli
+A number may be of any length, but at most 64 bytes of it are kept: leading
+zeros and control characters are set aside first, and whatever still does
+not fit is refused like any other number out of range.
 
 Options:
-  --help     show this help and exit
-  --version  show the version and exit
+  --roots    write one line per completed equation instead of the transcript:
+             its roots in listing order separated by single blanks, or an
+             empty line when it has none; no introduction, no prompt
+  --help     display this help and exit
+  --version  display the version and exit
+
+Exit status: 0 when the input ended between equations and nothing was refused;
+1 when an equation was left incomplete, a number was refused or the output
+could not be written; 2 for a usage error.
+
+Examples:
+  printf '2 1 0 -1\n' | quelbrin-cli
+  printf '2 1 0 -1\n3 1 0 0 0\n1 2 3\n' | quelbrin-cli --roots
 )";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::cout << kHelp;
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::cout << "quelbrin-cli " QUELBRIN_VERSION "\n";
-    return 0;
-  }
-  if (argc > 1) {
-    std::cerr << "quelbrin-cli: unexpected argument '" << argv[1] << "'\n"
-              << "Try 'quelbrin-cli --help'.\n";
+  quelbrin::ConsoleOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs("quelbrin-cli " QUELBRIN_VERSION "\n", stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--roots") == 0) {
+      options.output = quelbrin::ConsoleOutput::kRoots;
+      continue;
+    }
+    std::fprintf(stderr, "quelbrin-cli: unexpected argument '%s'\nTry 'quelbrin-cli --help'.\n",
+                 argv[i]);
     return 2;
   }
-  return quelbrin::RunConsoleSession(std::cin, std::cout, std::cerr, isatty(STDIN_FILENO) == 1);
+  options.interactive = isatty(STDIN_FILENO) == 1;
+  return quelbrin::RunConsoleSession(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, options);
 }

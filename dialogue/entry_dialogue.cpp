@@ -1,5 +1,7 @@
 #include "dialogue/entry_dialogue.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "dialogue/number_text.h"
@@ -9,11 +11,37 @@ namespace quelbrin {
 
 namespace {
 
-std::string CoefficientPrompt(std::int32_t power) {
-  return "Введите " + IntToStr(power) + " коэффициент уравнения:";
-}
+constexpr std::string_view kCoefficientPromptStart = "Введите ";
+constexpr std::string_view kCoefficientPromptEnd = " коэффициент уравнения:";
+constexpr std::string_view kDegreeEcho = "Степень уравнения: ";
+constexpr std::string_view kCoefficientEcho = " коэффициент уравнения равен: ";
+const std::string kEmpty;
+
+// Room for a part of a text, and writing it there; numbers are written as
+// IntToStr writes them.
+std::size_t Room(std::string_view part) { return part.size(); }
+std::size_t Room(std::int32_t) { return 11; }  // ten digits and a sign
+char* Put(char* out, std::string_view part) { return std::copy(part.begin(), part.end(), out); }
+char* Put(char* out, std::int32_t number) { return std::to_chars(out, out + 11, number).ptr; }
 
 }  // namespace
+
+template <typename... Parts>
+const std::string& EntryDialogue::Text(const Parts&... parts) {
+  // One resize to the room the parts may need, then the parts written in
+  // place and the text cut to its length.
+  text_.resize((Room(parts) + ...));
+  char* end = text_.data();
+  ((end = Put(end, parts)), ...);
+  text_.resize(static_cast<std::size_t>(end - text_.data()));
+  return text_;
+}
+
+const std::string& EntryDialogue::ValueText(std::int32_t value) {
+  value_text_.resize(Room(value));
+  value_text_.resize(static_cast<std::size_t>(Put(value_text_.data(), value) - value_text_.data()));
+  return value_text_;
+}
 
 void EntryDialogue::Submit() {
   // The field's text is read once; Trim returns a view into this copy.
@@ -29,8 +57,8 @@ void EntryDialogue::Submit() {
 
 void EntryDialogue::Report(std::string_view message) {
   window_.Beep();
-  window_.ShowMessage(std::string(message));
-  window_.SetInput("");
+  window_.ShowMessage(Text(message));
+  window_.SetInput(kEmpty);
   window_.FocusInput();
 }
 
@@ -41,11 +69,11 @@ void EntryDialogue::AcceptDegree(std::string_view text) {
     return;
   }
   equation_.Degree = *degree;
-  window_.SetPrompt(CoefficientPrompt(*degree));
+  window_.SetPrompt(Text(kCoefficientPromptStart, *degree, kCoefficientPromptEnd));
   entry_step_ = 1;
-  window_.AppendLine(" ");
-  window_.AppendLine("Степень уравнения: " + IntToStr(*degree));
-  window_.SetInput("");
+  window_.AppendLine(Text(" "));
+  window_.AppendLine(Text(kDegreeEcho, *degree));
+  window_.SetInput(kEmpty);
   window_.FocusInput();
 }
 
@@ -56,8 +84,7 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
     return;
   }
   // The field shows the number as it will be echoed: "+007" becomes "7".
-  const std::string value_text = IntToStr(*value);
-  window_.SetInput(value_text);
+  window_.SetInput(ValueText(*value));
 
   const std::int32_t n = equation_.Degree;
   const std::int32_t k = entry_step_;
@@ -68,24 +95,30 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
       Report(kZeroLeadingMessage);
       return;
     }
-    window_.AppendLine(IntToStr(power) + " коэффициент уравнения равен: " + value_text);
+    window_.AppendLine(Text(power, kCoefficientEcho, value_text_));
     entry_step_ = k + 1;
-    window_.SetPrompt(CoefficientPrompt(n - k));
-    window_.SetInput("");
+    window_.SetPrompt(Text(kCoefficientPromptStart, n - k, kCoefficientPromptEnd));
+    window_.SetInput(kEmpty);
     window_.FocusInput();
     return;
   }
 
   equation_.Coefficients[0] = *value;
-  window_.AppendLine("0 коэффициент уравнения равен: " + value_text);
-  window_.AppendLine(" ");
-  window_.SetTitle(std::string(kBusyTitle));
-  RunSearch(equation_, search_fields_,
-            [this](const std::string& line) { window_.AppendLine(line); });
-  window_.SetTitle(std::string(kWindowTitle));
-  window_.SetPrompt(std::string(kDegreePrompt));
+  window_.AppendLine(Text("0", kCoefficientEcho, value_text_));
+  window_.AppendLine(Text(" "));
+  window_.SetTitle(Text(kBusyTitle));
+  // RunSearch writes the heading and then one line per root, or the no-root
+  // line alone, so every other line it writes is a root.
+  last_roots_.clear();
+  RunSearch(equation_, search_fields_, [this](const std::string& line) {
+    window_.AppendLine(line);
+    if (line != kRootsHeading && line != kNoRootsLine) last_roots_.push_back(line);
+  });
+  ++equations_solved_;
+  window_.SetTitle(Text(kWindowTitle));
+  window_.SetPrompt(Text(kDegreePrompt));
   entry_step_ = 0;
-  window_.SetInput("");
+  window_.SetInput(kEmpty);
   window_.FocusInput();
 }
 

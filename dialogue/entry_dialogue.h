@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue/window_operations.h"
 #include "solver/equation.h"
@@ -36,15 +38,34 @@ class EntryDialogue {
   const Equation& equation() const { return equation_; }
   const SearchFields& search_fields() const { return search_fields_; }
 
+  // How many equations have been completed and searched so far.
+  std::uint64_t equations_solved() const { return equations_solved_; }
+  // The root lines ("0", "p/q" or "-p/q") that the last search listed, in
+  // listing order: the transcript's result lines without the heading or the
+  // no-root line. Empty before the first search and after one with no root.
+  const std::vector<std::string>& last_roots() const { return last_roots_; }
+
  private:
   void Report(std::string_view message);
   void AcceptDegree(std::string_view text);
   void AcceptCoefficient(std::string_view text);
+  // The concatenation of `parts` (texts, and numbers written as IntToStr
+  // writes them) in a buffer that the next call reuses: the window copies
+  // every text it is given, so no line costs an allocation.
+  template <typename... Parts>
+  const std::string& Text(const Parts&... parts);
+  // IntToStr(value) in a buffer of its own, for a coefficient that the field
+  // shows and the echo repeats.
+  const std::string& ValueText(std::int32_t value);
 
   WindowOperations& window_;
   Equation equation_;
   SearchFields search_fields_;
   std::int32_t entry_step_ = 0;
+  std::uint64_t equations_solved_ = 0;
+  std::vector<std::string> last_roots_;
+  std::string text_;
+  std::string value_text_;
 };
 
 }  // namespace quelbrin

@@ -1,5 +1,8 @@
 #include "dialogue/number_text.h"
 
+#include <charconv>
+#include <iterator>
+
 namespace quelbrin {
 
 std::string_view Trim(std::string_view text) {
@@ -29,6 +32,9 @@ std::optional<std::int32_t> StrToInt(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+std::string IntToStr(std::int64_t value) {
+  char digits[20];  // 19 digits and a sign
+  return std::string(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+}
 
 }  // namespace quelbrin

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console_session.h"
+#include "console_run.h"
 #include "solver/root_search.h"
 
 namespace quelbrin {
@@ -28,12 +28,9 @@ Session Solve(const Coeffs& c) {
   std::ostringstream in;
   in << c.size() - 1;
   for (std::size_t i = c.size(); i-- > 0;) in << ' ' << c[i];
-  std::istringstream input(in.str());
-  std::ostringstream out, err;
-  Session session;
-  session.status = RunConsoleSession(input, out, err, false);
-  session.err = err.str();
-  std::istringstream lines(out.str());
+  const SessionResult run = RunSession(in.str(), {});
+  Session session{{}, run.err, run.status};
+  std::istringstream lines(run.out);
   std::vector<std::string> all;
   for (std::string line; std::getline(lines, line);) all.push_back(line);
   // The transcript: " ", the degree, one echo per coefficient, " ", results.

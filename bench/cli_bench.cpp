@@ -1,0 +1,215 @@
+// The console front end as a whole process, start-up included: each run
+// starts quelbrin-cli on an input file with its standard output on a pipe that
+// the benchmark reads and throws away, as a script's pipeline would. Inputs
+// are random equations with full-range coefficients from fixed seeds.
+//
+// QUELBRIN_CLI=/path/to/quelbrin-cli in the environment measures another
+// build of the front end instead of this one.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* CliPath() {
+  const char* path = std::getenv("QUELBRIN_CLI");
+  return path != nullptr ? path : QUELBRIN_CLI;
+}
+
+// `count` equations of the given degree, one a line: the degree, then random
+// coefficients in -2147483647..2147483647, the leading one non-zero.
+std::string RandomEquations(int count, int degree, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<std::int32_t> any(-2147483647, 2147483647);
+  std::string text;
+  char number[16];
+  auto put = [&](std::int32_t value, char after) {
+    text.append(number, std::to_chars(number, number + sizeof number, value).ptr);
+    text.push_back(after);
+  };
+  for (int e = 0; e < count; ++e) {
+    put(degree, ' ');
+    std::int32_t lead = 0;
+    while (lead == 0) lead = any(rng);
+    put(lead, degree == 0 ? '\n' : ' ');
+    for (int i = degree - 1; i >= 0; --i) put(any(rng), i == 0 ? '\n' : ' ');
+  }
+  return text;
+}
+
+// A temporary file holding `text`, removed when the benchmark program ends.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& text) {
+    char name[] = "/tmp/quelbrin-cli-bench-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) throw std::runtime_error("cannot create an input file");
+    path_ = name;
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t written = write(fd, text.data() + done, text.size() - done);
+      if (written <= 0) throw std::runtime_error("cannot write the input file");
+      done += static_cast<std::size_t>(written);
+    }
+    close(fd);
+  }
+  ~InputFile() { unlink(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// quelbrin-cli with standard input from `input_fd` and standard output on a
+// pipe; standard error is thrown away.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;  // the read end of its standard output
+};
+
+Child Start(std::vector<std::string> args, int input_fd, int* to_child = nullptr) {
+  int out[2];
+  int in[2] = {-1, -1};
+  if (pipe(out) != 0 || (to_child != nullptr && pipe(in) != 0)) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, to_child != nullptr ? in[0] : input_fd, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // The child keeps no other end of the pipes: its input must end when ours is closed.
+  for (int fd : {out[0], out[1], in[0], in[1]}) {
+    if (fd >= 0) posix_spawn_file_actions_addclose(&actions, fd);
+  }
+  args.insert(args.begin(), CliPath());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  Child child;
+  child.out = out[0];
+  if (posix_spawn(&child.pid, CliPath(), &actions, nullptr, argv.data(), environ) != 0)
+    throw std::runtime_error(std::string("cannot start ") + CliPath());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (to_child != nullptr) {
+    close(in[0]);
+    *to_child = in[1];
+  }
+  return child;
+}
+
+// Reads the child's output to its end and returns its user + system time.
+double Drain(const Child& child) {
+  static char block[1 << 16];
+  while (read(child.out, block, sizeof block) > 0) {
+  }
+  close(child.out);
+  int status = 0;
+  rusage usage{};
+  wait4(child.pid, &status, 0, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Whole runs of the front end on one input; `equations` per run.
+void RunOn(benchmark::State& state, const InputFile& input, std::vector<std::string> args,
+           int equations) {
+  double cpu = 0;
+  for (auto _ : state) {
+    const int fd = open(input.path().c_str(), O_RDONLY);
+    cpu += Drain(Start(args, fd));
+    close(fd);
+  }
+  state.counters["process_cpu_ms"] =
+      benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
+  state.SetItemsProcessed(state.iterations() * equations);
+}
+
+const InputFile& Degree1000() {
+  static const InputFile file(RandomEquations(60, 1000, 1));
+  return file;
+}
+const InputFile& Degree2() {
+  static const InputFile file(RandomEquations(1000000, 2, 2));
+  return file;
+}
+
+void BM_StartUp(benchmark::State& state) {
+  static const InputFile empty("");
+  RunOn(state, empty, {"--roots"}, 0);
+}
+void BM_Degree1000Transcript(benchmark::State& state) { RunOn(state, Degree1000(), {}, 60); }
+void BM_Degree1000Roots(benchmark::State& state) { RunOn(state, Degree1000(), {"--roots"}, 60); }
+void BM_Degree2Transcript(benchmark::State& state) { RunOn(state, Degree2(), {}, 1000000); }
+void BM_Degree2Roots(benchmark::State& state) { RunOn(state, Degree2(), {"--roots"}, 1000000); }
+
+// One equation at a time through a pipe that stays open: the time from
+// writing an equation to reading its whole answer.
+void BM_AnswerWhilePipeOpen(benchmark::State& state) {
+  int to_child = -1;
+  const Child child = Start({"--roots"}, -1, &to_child);
+  const std::string equation = "2 1 0 -1\n";
+  const std::string answer = "1/1 -1/1\n";
+  for (auto _ : state) {
+    if (write(to_child, equation.data(), equation.size()) !=
+        static_cast<ssize_t>(equation.size())) {
+      state.SkipWithError("cannot write to the front end");
+      break;
+    }
+    std::size_t got = 0;
+    char block[64];
+    while (got < answer.size()) {
+      pollfd ready{child.out, POLLIN, 0};
+      if (poll(&ready, 1, 10000) != 1) break;  // no answer within 10 s: it waits for more input
+      const ssize_t n = read(child.out, block, sizeof block);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    if (got < answer.size()) {
+      state.SkipWithError("no answer while the pipe stayed open");
+      break;
+    }
+  }
+  close(to_child);
+  Drain(child);
+}
+
+BENCHMARK(BM_StartUp)->Name("Cli/StartUp")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Degree1000Transcript)
+    ->Name("Cli/60xDegree1000/transcript")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Degree1000Roots)
+    ->Name("Cli/60xDegree1000/roots")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Degree2Transcript)
+    ->Name("Cli/1000000xDegree2/transcript")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_Degree2Roots)
+    ->Name("Cli/1000000xDegree2/roots")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_AnswerWhilePipeOpen)
+    ->Name("Cli/AnswerWhilePipeOpen")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
