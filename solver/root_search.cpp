@@ -239,10 +239,13 @@ void RunSearch(Equation& equation, SearchFields& fields, const LineSink& append_
   auto& a = equation.Coefficients;
   assert(n >= 1 && n <= kMaxDegree && a[n] != 0);
 
+  // Built once: a caller solving many small equations would otherwise pay an
+  // allocation per search for these lines.
+  static const std::string heading(kRootsHeading), no_roots(kNoRootsLine);
   fields.Found = 0;
   auto list = [&](const std::string& line) {
     if (fields.Found == 0) {
-      append_line(std::string(kRootsHeading));
+      append_line(heading);
       fields.Found = 1;
     }
     append_line(line);
@@ -262,7 +265,7 @@ void RunSearch(Equation& equation, SearchFields& fields, const LineSink& append_
          NonZeroRoots(Coefficients(a.data(), static_cast<std::size_t>(n) + 1), SearchTuning{}))
       list(RootText(root));
   }
-  if (fields.Found == 0) append_line(std::string(kNoRootsLine));
+  if (fields.Found == 0) append_line(no_roots);
 }
 
 }  // namespace quelbrin
