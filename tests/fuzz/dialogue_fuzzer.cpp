@@ -336,14 +336,18 @@ bool CheckSearchLines(const std::vector<std::int32_t>& a, const std::vector<std:
   }
 
   // Sieving through the drawn primes however few candidates there are lists
-  // the same roots: the escalation never loses one.
-  const quelbrin::SearchTuning always_escalate{
-      .escalation_threshold = 0, .seed = std::uint64_t{1} + static_cast<std::uint32_t>(a[0])};
-  const std::vector<quelbrin::Fraction> escalated = quelbrin::FindRationalRoots(a, always_escalate);
-  Require(escalated.size() == listed.size());
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    Require(fmpz_equal_si(listed[i].numerator.v, escalated[i].Numerator));
-    Require(fmpz_equal_si(listed[i].denominator.v, escalated[i].Denominator));
+  // the same roots: the escalation never loses one. Only for low degrees,
+  // where eight root sets cost little; the unit tests cover high ones.
+  if (a.size() <= 65) {
+    const quelbrin::SearchTuning always_escalate{
+        .escalation_threshold = 0, .seed = std::uint64_t{1} + static_cast<std::uint32_t>(a[0])};
+    const std::vector<quelbrin::Fraction> escalated =
+        quelbrin::FindRationalRoots(a, always_escalate);
+    Require(escalated.size() == listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      Require(fmpz_equal_si(listed[i].numerator.v, escalated[i].Numerator));
+      Require(fmpz_equal_si(listed[i].denominator.v, escalated[i].Denominator));
+    }
   }
 
   // The listing is complete: the same roots as the brute force, in its order
