@@ -17,6 +17,7 @@ class QCloseEvent;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QShowEvent;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -35,7 +36,9 @@ QString ApplicationTitle(QStringView program_path);
 // the dialogue's state is all the program keeps. From top to bottom: the
 // banner, the transcript, the prompt with the input field, the OK and Close
 // buttons. Enter (not in the transcript) is OK, Escape closes nothing, and
-// closing beeps and shows kClosingNotice before the window goes.
+// closing beeps and shows kClosingNotice before the window goes. Ctrl+Shift+V
+// in the input field pastes a whole equation (EntryDialogue::Paste). The
+// program's transcript lines are never on the transcript's undo stack.
 class TfmExample : public QWidget, public WindowOperations {
   Q_OBJECT
 
@@ -52,7 +55,9 @@ class TfmExample : public QWidget, public WindowOperations {
   void ShowMessage(const std::string& text) override;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -74,6 +79,7 @@ class TfmExample : public QWidget, public WindowOperations {
   MaskedEdit* meInput;
 
   EntryDialogue dialogue_{*this};
+  bool shown_ = false;
   bool activated_ = false;
 };
 
