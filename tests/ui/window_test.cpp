@@ -420,6 +420,8 @@ void WindowTest::rejectedInputIsReported() {
   QCOMPARE(box.buttons, QStringList{"OK"});
   QCOMPARE(box.text_lines, 1);
   QCOMPARE(box.window_icon.cacheKey(), window_->windowIcon().cacheKey());
+  // A dialog's decorations exactly: title, menu and close button.
+  QVERIFY(box.flags & Qt::CustomizeWindowHint);
   QVERIFY(!(box.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
   QCOMPARE(prompt_->text(), prompt);
   QCOMPARE(transcript_->toPlainText(), transcript);
