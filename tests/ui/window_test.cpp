@@ -439,6 +439,10 @@ void WindowTest::solvesWholeEquation() {
   QTest::keyClicks(input_, QStringLiteral("1"));
   QTest::mouseClick(ok_, Qt::LeftButton);
   QCOMPARE(Focus(), input_);
+  // Back from the button into the empty field: the caret in cell 1, no
+  // selection of blanks.
+  QVERIFY(!input_->hasSelectedText());
+  QCOMPARE(input_->cursorPosition(), 0);
   Enter(QStringLiteral("0"));
   QCOMPARE(Focus(), input_);
   QVERIFY(titles.isEmpty());
