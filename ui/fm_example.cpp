@@ -155,8 +155,7 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
 
   connect(bbRun, &QPushButton::clicked, this, &TfmExample::bbRunClick);
   connect(bbClose, &QPushButton::clicked, this, &TfmExample::close);
-  connect(meInput, &MaskedEdit::equationPasted, this,
-          [this](const QString& text) { dialogue_.Paste(text.toStdString()); });
+  connect(meInput, &MaskedEdit::equationPasted, this, &TfmExample::PasteEquation);
 
   // Qt leaves positioning to the window manager, and without one a window
   // opens in the screen's corner.
@@ -181,24 +180,34 @@ void TfmExample::SetTitle(const std::string& text) {
 }
 
 void TfmExample::AppendLine(const std::string& text) {
+  pending_lines_ += FromUtf8(text);
+  pending_lines_ += u'\n';
+  if (!collecting_lines_) WriteTranscript();
+}
+
+void TfmExample::WriteTranscript() {
+  if (pending_lines_.isEmpty()) return;
   QTextCursor end(mmOutput->document());
   end.movePosition(QTextCursor::End);
   // The user may have left the text without its final line break; the new
-  // line must still start a line of its own.
+  // lines must still start a line of their own.
   const QString separator = end.atBlockStart() ? QString() : QStringLiteral("\n");
-  // With undo off the line goes in as no edit of the user's, and the undo
+  // With undo off the lines go in as no edit of the user's, and the undo
   // and redo stacks are emptied, so neither can ever take a program line
   // away, nor an earlier edit come back around one.
   QTextDocument* document = mmOutput->document();
   document->setUndoRedoEnabled(false);
-  end.insertText(separator + FromUtf8(text) + u'\n');
+  end.insertText(separator + pending_lines_);
   document->setUndoRedoEnabled(true);
+  pending_lines_.clear();
   mmOutput->setTextCursor(end);
 }
 
 void TfmExample::Beep() { QApplication::beep(); }
 
 void TfmExample::ShowMessage(const std::string& text) {
+  // The memo repaints while the box is up.
+  WriteTranscript();
   // Without a parent the box is centred on the screen and, shown by exec(),
   // blocks every other window of the program until it is dismissed.
   OneLineMessageBox box;
@@ -264,7 +273,19 @@ void TfmExample::closeEvent(QCloseEvent* event) {
 
 void TfmExample::FormActivate() { meInput->setFocus(); }
 
-void TfmExample::bbRunClick() { dialogue_.Submit(); }
+void TfmExample::bbRunClick() {
+  collecting_lines_ = true;
+  dialogue_.Submit();
+  collecting_lines_ = false;
+  WriteTranscript();
+}
+
+void TfmExample::PasteEquation(const QString& text) {
+  collecting_lines_ = true;
+  dialogue_.Paste(text.toStdString());
+  collecting_lines_ = false;
+  WriteTranscript();
+}
 
 void TfmExample::FormClose() {
   Beep();

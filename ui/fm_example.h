@@ -66,6 +66,11 @@ class TfmExample : public QWidget, public WindowOperations {
   void FormActivate();
   // One press of OK.
   void bbRunClick();
+  // Ctrl+Shift+V or the field's menu: the whole clipboard to the dialogue.
+  void PasteEquation(const QString& text);
+  // Appends the lines that AppendLine collected to mmOutput, in one edit,
+  // and moves the caret after them.
+  void WriteTranscript();
   // Beeps and shows the closing notice while the window is still up.
   void FormClose();
 
@@ -79,6 +84,14 @@ class TfmExample : public QWidget, public WindowOperations {
   MaskedEdit* meInput;
 
   EntryDialogue dialogue_{*this};
+  // While OK or a paste is handled, AppendLine only collects its lines in
+  // pending_lines_ (each ending with a line break); the handler writes them
+  // when it ends, and ShowMessage before its box. An edit of its own for
+  // each line, laid out at once for the scroll bars, would cost more than
+  // the rest of a 1000-line paste; nothing repaints the memo in between, so
+  // nobody sees the difference.
+  QString pending_lines_;
+  bool collecting_lines_ = false;
   bool shown_ = false;
   bool activated_ = false;
 };

@@ -44,7 +44,9 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void MaskedEdit::assign(const QString& text) {
-  setText(text);
+  // Through the mask setText takes longer than anything else a submission
+  // does to the window; cells that already hold `text` are left alone.
+  if (displayText() != text.leftJustified(kCells, kBlank)) setText(text);
   // setText leaves the caret after the last cell, where every key is refused.
   setCursorPosition(0);
   restore_text_ = displayText();
