@@ -250,7 +250,8 @@ class PolynomialReader {
 }  // namespace
 
 std::optional<PastedNumbers> ReadPastedNumbers(std::string_view text, bool degree_expected) {
-  if (auto texts = ReadList(text)) return PastedNumbers{PastedNumbers::Form::kList, std::move(*texts)};
+  if (auto texts = ReadList(text))
+    return PastedNumbers{PastedNumbers::Form::kList, std::move(*texts)};
   if (!degree_expected) return std::nullopt;
   PolynomialReader reader(text);
   if (!reader.Read()) return std::nullopt;

@@ -71,18 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Polynomials, ReadPastedNumbersTest,
     testing::Values(
-        Reading{"Cubic", "2x^3 - 3x^2 - 3x + 2", true, Form::kPolynomial, {"3", "2", "-3", "-3", "2"}},
+        Reading{
+            "Cubic", "2x^3 - 3x^2 - 3x + 2", true, Form::kPolynomial, {"3", "2", "-3", "-3", "2"}},
         Reading{"MissingPowersAreZero", "x^1000 - 1", true, Form::kPolynomial,
                 TwoTerms(1000, "1", "-1")},
         Reading{"EqualsZero", "-x^2 + 4 = 0", true, Form::kPolynomial, {"2", "-1", "0", "4"}},
-        Reading{"PythonPowersAndTimes", "3*x**2 - 12", true, Form::kPolynomial,
-                {"2", "3", "0", "-12"}},
+        Reading{
+            "PythonPowersAndTimes", "3*x**2 - 12", true, Form::kPolynomial, {"2", "3", "0", "-12"}},
         Reading{"CyrillicXUnicodeMinusSuperscripts",
                 "\u0445\u00b2 \u2212 \u0425\u00b9\u2070 \u2212 1",
                 true,
                 Form::kPolynomial,
                 {"10", "-1", "0", "0", "0", "0", "0", "0", "0", "1", "0", "-1"}},
-        Reading{"UpperCaseXAndMiddleDot", "2\u00b7X ^ 2", true, Form::kPolynomial,
+        Reading{"UpperCaseXAndMiddleDot",
+                "2\u00b7X ^ 2",
+                true,
+                Form::kPolynomial,
                 {"2", "2", "0", "0"}},
         Reading{"AnyOrderRepeatedPowersAddUp",
                 "5 + x^3 + 2 x + x^3 - x + 0x^7",
@@ -90,27 +94,48 @@ INSTANTIATE_TEST_SUITE_P(
                 Form::kPolynomial,
                 {"3", "2", "0", "1", "5"}},
         Reading{"RightSideSubtracted", "x^2 = 4", true, Form::kPolynomial, {"2", "1", "0", "-4"}},
-        Reading{"LeadingZerosInPowers", "x^002 + x^0", true, Form::kPolynomial,
-                {"2", "1", "0", "1"}},
+        Reading{
+            "LeadingZerosInPowers", "x^002 + x^0", true, Form::kPolynomial, {"2", "1", "0", "1"}},
         // Sums are exact: beyond 32 bits the dialogue refuses the coefficient,
         // and back within range it is taken.
-        Reading{"SumBeyond32Bits", "2147483647x + 2147483647x + 1", true, Form::kPolynomial,
+        Reading{"SumBeyond32Bits",
+                "2147483647x + 2147483647x + 1",
+                true,
+                Form::kPolynomial,
                 {"1", "4294967294", "1"}},
-        Reading{"SumBackInRange", "2147483647x + 5x - 5x", true, Form::kPolynomial,
+        Reading{"SumBackInRange",
+                "2147483647x + 5x - 5x",
+                true,
+                Form::kPolynomial,
                 {"1", "2147483647", "0"}},
-        Reading{"SumTooLongForTheField", "-2147483647x^2 - 2147483647x^2 - 2147483647x^2 - "
-                                         "2147483647x^2 - 2147483647x^2 + x",
-                true, Form::kPolynomial, {"2", std::string(kStandIn), "1", "0"}},
+        Reading{"SumTooLongForTheField",
+                "-2147483647x^2 - 2147483647x^2 - 2147483647x^2 - "
+                "2147483647x^2 - 2147483647x^2 + x",
+                true,
+                Form::kPolynomial,
+                {"2", std::string(kStandIn), "1", "0"}},
         // A written number beyond 32 bits is refused even if others would
         // bring the sum back, as when typed.
-        Reading{"WrittenCoefficientBeyond32Bits", "2147483648x - x + 1", true, Form::kPolynomial,
+        Reading{"WrittenCoefficientBeyond32Bits",
+                "2147483648x - x + 1",
+                true,
+                Form::kPolynomial,
                 {"1", std::string(kStandIn), "1"}},
         Reading{"DegreeAboveTheLimit", "x^1001 + x", true, Form::kPolynomial, {"1001"}},
-        Reading{"HugestPowerDecides", "x^99999999999 + x^5000 + 1", true, Form::kPolynomial,
+        Reading{"HugestPowerDecides",
+                "x^99999999999 + x^5000 + 1",
+                true,
+                Form::kPolynomial,
                 {"99999999999"}},
-        Reading{"PowerTooLongForTheField", "x^123456789012345 + x^2000", true, Form::kPolynomial,
+        Reading{"PowerTooLongForTheField",
+                "x^123456789012345 + x^2000",
+                true,
+                Form::kPolynomial,
                 {std::string(kStandIn)}},
-        Reading{"CancelledHighPowerIgnored", "x^5000 + x - x^5000", true, Form::kPolynomial,
+        Reading{"CancelledHighPowerIgnored",
+                "x^5000 + x - x^5000",
+                true,
+                Form::kPolynomial,
                 {"1", "1", "0"}},
         Reading{"ZeroPolynomial", "x^2 - x^2", true, Form::kPolynomial, {"0"}},
         Reading{"ConstantPolynomial", "7 = 0", true, Form::kPolynomial, {"0"}},
@@ -136,8 +161,7 @@ TEST(ReadPastedNumbers, HugeTextsStayBounded) {
 
   std::string many_terms;
   for (int i = 0; i < 200000; ++i) many_terms += "+2147483647x";
-  EXPECT_EQ(ReadPastedNumbers(many_terms, true)->texts,
-            (Texts{"1", std::string(kStandIn), "0"}));
+  EXPECT_EQ(ReadPastedNumbers(many_terms, true)->texts, (Texts{"1", std::string(kStandIn), "0"}));
 
   std::string long_list;
   for (int i = 0; i < 500000; ++i) long_list += "1,";

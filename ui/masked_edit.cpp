@@ -184,9 +184,10 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
     action->disconnect(this);
     connect(action, &QAction::triggered, this,
             [this] { pasteCells(QGuiApplication::clipboard()->text()); });
-    auto* paste_equation = new QAction(QStringLiteral("Вставить уравнение") + u'\t' +
-                                           QKeySequence(kPasteEquation).toString(QKeySequence::NativeText),
-                                       menu);
+    auto* paste_equation =
+        new QAction(QStringLiteral("Вставить уравнение") + u'\t' +
+                        QKeySequence(kPasteEquation).toString(QKeySequence::NativeText),
+                    menu);
     paste_equation->setEnabled(action->isEnabled());
     connect(paste_equation, &QAction::triggered, this,
             [this] { emit equationPasted(QGuiApplication::clipboard()->text()); });

@@ -430,7 +430,8 @@ std::string Polynomial(const std::vector<std::string>& texts) {
   for (std::size_t i = 1; i < texts.size(); ++i) {
     if (texts[i] == "0") continue;
     const std::string& c = texts[i];
-    polynomial += (c[0] == '-' ? " - " + c.substr(1) : " + " + c) + "x^" + std::to_string(n + 1 - i);
+    polynomial +=
+        (c[0] == '-' ? " - " + c.substr(1) : " + " + c) + "x^" + std::to_string(n + 1 - i);
   }
   return polynomial;
 }

@@ -2,9 +2,6 @@
 
 #include "ui/masked_edit.h"
 
-#include "context_menu.h"
-#include "ui/qt_translations.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -17,6 +14,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+
+#include "context_menu.h"
+#include "ui/qt_translations.h"
 
 using quelbrin::MaskedEdit;
 

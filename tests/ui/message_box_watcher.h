@@ -66,8 +66,8 @@ class MessageBoxWatcher : public QObject {
   }
 
   void Record(const QMessageBox& box) {
-    Seen seen{box.text(), box.windowTitle(), box.icon(), {}, {}, box.windowIcon(),
-              box.windowFlags(), 0};
+    Seen seen{box.text(), box.windowTitle(), box.icon(),        {},
+              {},         box.windowIcon(),  box.windowFlags(), 0};
     for (const QAbstractButton* button : box.buttons()) seen.buttons << button->text();
     for (const QLabel* label : box.findChildren<QLabel*>()) {
       if (label->text() == box.text())

@@ -8,10 +8,10 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QRandomGenerator>
 #include <QTest>
 #include <memory>
 
@@ -171,8 +171,8 @@ void WindowTest::controlsKeepOffTheEdges() {
   window_->resize(window_->minimumSizeHint());
   window_->layout()->activate();
   const QRect inner = window_->rect().marginsRemoved(QMargins(4, 4, 4, 4));
-  const QList<QWidget*> controls{Control<QLabel>("Label1"), transcript_, prompt_, input_, ok_,
-                                 close_};
+  const QList<QWidget*> controls{
+      Control<QLabel>("Label1"), transcript_, prompt_, input_, ok_, close_};
   for (QWidget* control : controls) {
     const QRect area(control->mapTo(window_.get(), QPoint(0, 0)), control->size());
     QVERIFY2(inner.contains(area), qPrintable(control->objectName()));
@@ -294,16 +294,20 @@ void WindowTest::pasteStopsAtRefusal_data() {
   QTest::addColumn<QString>("newLines");  // appended to the transcript
   QTest::addColumn<QString>("prompt");
   QTest::newRow("refusal in the middle")
-      << "" << "3 1 0 2147483648 5 7" << Q(quelbrin::kBadCoefficientMessage)
+      << ""
+      << "3 1 0 2147483648 5 7" << Q(quelbrin::kBadCoefficientMessage)
       << " \nСтепень уравнения: 3\n3 коэффициент уравнения равен: 1\n"
          "2 коэффициент уравнения равен: 0\n"
       << "Введите 1 коэффициент уравнения:";
   QTest::newRow("degree of the polynomial above 1000")
-      << "" << "x^1001 - 1" << Q(quelbrin::kBadDegreeMessage) << "" << Q(quelbrin::kDegreePrompt);
+      << ""
+      << "x^1001 - 1" << Q(quelbrin::kBadDegreeMessage) << "" << Q(quelbrin::kDegreePrompt);
   QTest::newRow("a polynomial where a coefficient is expected")
-      << "2" << "x^2 - 1" << Q(quelbrin::kNotAnEquationMessage) << ""
+      << "2"
+      << "x^2 - 1" << Q(quelbrin::kNotAnEquationMessage) << ""
       << "Введите 2 коэффициент уравнения:";
-  QTest::newRow("neither form") << "" << "один, два" << Q(quelbrin::kNotAnEquationMessage) << ""
+  QTest::newRow("neither form") << ""
+                                << "один, два" << Q(quelbrin::kNotAnEquationMessage) << ""
                                 << Q(quelbrin::kDegreePrompt);
 }
 
