@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 
+#include "dialogue/equation_text.h"
 #include "dialogue/number_text.h"
 #include "solver/root_search.h"
 
@@ -52,6 +54,23 @@ void EntryDialogue::Submit() {
     AcceptDegree(text);
   } else {
     AcceptCoefficient(text);
+  }
+}
+
+void EntryDialogue::Paste(std::string_view text) {
+  const std::optional<PastedNumbers> numbers = ReadPastedNumbers(text, entry_step_ == 0);
+  if (!numbers) {
+    Report(kNotAnEquationMessage);
+    return;
+  }
+  for (const std::string& number : numbers->texts) {
+    // Every accepted number moves the step on (0 to 1, k to k + 1, n + 1 to
+    // 0 with n >= 1) and every refused one leaves it, so an unmoved step is
+    // a refusal.
+    const std::int32_t step = entry_step_;
+    window_.SetInput(number);
+    Submit();
+    if (entry_step_ == step) return;
   }
 }
 

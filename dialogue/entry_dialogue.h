@@ -32,6 +32,12 @@ class EntryDialogue {
   // One press of OK: reads the input field and acts on it.
   void Submit();
 
+  // A whole pasted text (ReadPastedNumbers): each of its numbers is put into
+  // the input field and submitted as by OK, from the current step on, until
+  // one is refused; its report is the last thing the paste does. A text in
+  // neither form is reported with kNotAnEquationMessage and submits nothing.
+  void Paste(std::string_view text);
+
   // 0 while a degree is expected; k >= 1 while the coefficient of x^(n-k+1)
   // is expected, n + 1 meaning the constant term.
   std::int32_t EntryStep() const { return entry_step_; }

@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libflint-dev libgmp-dev
   qt6-base-dev libqt6svg6 libx11-dev libgl-dev fonts-dejavu-core
+  qt6-translations-l10n qt6-gtk-platformtheme
   libgtest-dev libgmock-dev libbenchmark-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick

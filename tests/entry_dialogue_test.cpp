@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/equation_text.h"
 #include "solver/root_search.h"
 
 namespace quelbrin {
@@ -195,6 +196,80 @@ TEST(EntryDialogue, LastRootsAreTheListedRootLines) {
   session.Type({"1"});  // x^2 + 1
   EXPECT_EQ(session.dialogue.last_roots(), Roots{});
   EXPECT_EQ(session.dialogue.equations_solved(), 2u);
+}
+
+// A paste makes the calls that typing its numbers makes, each number put into
+// the field first, from the current step on and into the next equation.
+TEST(EntryDialoguePaste, SubmitsEachNumberAsTyped) {
+  Session typed;
+  typed.Type({"1"});
+  Calls expected;
+  for (const char* text : {"2", "-4", "3", "1", "0", "7"}) {
+    typed.Type({text});
+    expected.push_back("input:" + std::string(text));
+    expected.insert(expected.end(), typed.window.calls.begin(), typed.window.calls.end());
+  }
+  Session pasted;
+  pasted.Type({"1"});
+  pasted.window.calls.clear();
+  pasted.dialogue.Paste("2, -4\n3 +1 0;7");
+  EXPECT_EQ(pasted.window.calls, expected);
+  EXPECT_EQ(pasted.dialogue.EntryStep(), typed.dialogue.EntryStep());
+  EXPECT_EQ(pasted.dialogue.equation().Coefficients, typed.dialogue.equation().Coefficients);
+}
+
+TEST(EntryDialoguePaste, StopsAtTheFirstRefusal) {
+  Session session;
+  session.dialogue.Paste("2x^2 + 2147483647x + 2147483647x - 5");
+  const Calls expected = {"input:2",
+                          Prompt(2),
+                          "line: ",
+                          "line:Степень уравнения: 2",
+                          "input:",
+                          "focus",
+                          "input:2",
+                          "input:2",
+                          Echo(2, "2"),
+                          Prompt(1),
+                          "input:",
+                          "focus",
+                          "input:4294967294",
+                          "beep",
+                          "message:" + std::string(kBadCoefficientMessage),
+                          "input:",
+                          "focus"};
+  EXPECT_EQ(session.window.calls, expected);
+  EXPECT_EQ(session.dialogue.EntryStep(), 2);
+}
+
+TEST(EntryDialoguePaste, ZeroLeadingCoefficientStopsTheList) {
+  Session session;
+  session.dialogue.Paste("2 0 5");
+  EXPECT_EQ(session.dialogue.EntryStep(), 1);
+  const Calls last(session.window.calls.end() - 5, session.window.calls.end());
+  EXPECT_EQ(last, (Calls{"input:0", "beep", "message:" + std::string(kZeroLeadingMessage),
+                         "input:", "focus"}));
+}
+
+TEST(EntryDialoguePaste, NeitherFormIsReportedAndChangesNothing) {
+  for (const char* text : {"x + 1", "", "1 2 abc"}) {
+    Session session;
+    session.Type({"2"});
+    session.window.calls.clear();
+    session.dialogue.Paste(text);
+    EXPECT_EQ(session.window.calls, Report(kNotAnEquationMessage)) << text;
+    EXPECT_EQ(session.dialogue.EntryStep(), 1) << text;
+  }
+}
+
+TEST(EntryDialoguePaste, PolynomialBeyondTheDegreeLimitIsRefusedAsADegree) {
+  for (const char* text : {"x^1001 - 1", "x^99999999999999 + 1", "x - x"}) {
+    Session session;
+    session.dialogue.Paste(text);
+    const Calls last(session.window.calls.end() - 4, session.window.calls.end());
+    EXPECT_EQ(last, kBadDegree) << text;
+    EXPECT_EQ(session.dialogue.EntryStep(), 0) << text;
+  }
 }
 
 }  // namespace

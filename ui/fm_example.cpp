@@ -11,11 +11,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "ui/masked_edit.h"
+#include "ui/qt_translations.h"
 #include "ui/window_system.h"
 
 namespace quelbrin {
@@ -29,6 +32,37 @@ QString FromUtf8(std::string_view text) {
 // The designed client size; layouts may only make it larger.
 constexpr QSize kClientSize(432, 293);
 
+// Read by a screen reader as the transcript's name.
+constexpr std::string_view kTranscriptName = "Протокол";
+
+bool IsEnter(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+bool ModifierHeld(const QKeyEvent& event) {
+  return event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+}
+
+// A QMessageBox that keeps a one-line text on one line. QMessageBox wraps
+// every text wider than 500 px or half the screen, which splits the
+// bad-coefficient message; a label at least as wide as its line is never
+// wrapped, and the box sizes and centres itself around it. A text too wide
+// for the screen still wraps.
+class OneLineMessageBox : public QMessageBox {
+ protected:
+  void showEvent(QShowEvent* event) override {
+    if (!text().contains(u'\n')) {
+      for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->text() != text()) continue;
+        // One pixel more than the advance absorbs the rounding of the layout.
+        const int line = label->fontMetrics().horizontalAdvance(text()) + 1;
+        if (line <= screen()->availableGeometry().width() / 4 * 3) label->setMinimumWidth(line);
+      }
+    }
+    QMessageBox::showEvent(event);
+  }
+};
+
 }  // namespace
 
 QString ApplicationTitle(QStringView program_path) {
@@ -38,9 +72,12 @@ QString ApplicationTitle(QStringView program_path) {
 }
 
 TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
+  InstallQtTranslations();
   setObjectName(QStringLiteral("fmExample"));
   setWindowTitle(FromUtf8(kWindowTitle));
-  setWindowIcon(QIcon(QStringLiteral(":/quelbrin/quelbrin.svg")));
+  // Application-wide, so that the message boxes carry it as well.
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/quelbrin/quelbrin.svg")));
+  setWindowIcon(QApplication::windowIcon());
 
   Label1 = new QLabel(QStringLiteral("Рациональные корни уравнений"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -57,6 +94,7 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   mmOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmOutput->setTabChangesFocus(true);
+  mmOutput->setAccessibleName(FromUtf8(kTranscriptName));
   // Every line ends with a line break, those AppendLine adds as well.
   mmOutput->setPlainText(
       QStringLiteral("Программа находит рациональные корни\n"
@@ -71,6 +109,8 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   lbOutput->setMinimumWidth(lbOutput->sizeHint().width());
   meInput = new MaskedEdit(Panel2);
   meInput->setObjectName(QStringLiteral("meInput"));
+  // A screen reader then names the field by the current prompt.
+  lbOutput->setBuddy(meInput);
   auto* prompt_row = new QHBoxLayout(Panel2);
   prompt_row->setContentsMargins(0, 12, 0, 8);
   prompt_row->setSpacing(24);
@@ -84,6 +124,10 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   bbRun = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
                           Panel1);
   bbRun->setObjectName(QStringLiteral("bbRun"));
+  // Drawn as the default button. Enter is still handled by keyPressEvent; the
+  // filter keeps a default button from clicking itself on a held Enter.
+  bbRun->setDefault(true);
+  bbRun->installEventFilter(this);
   bbClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
                             QStringLiteral("&Close"), Panel1);
   bbClose->setObjectName(QStringLiteral("bbClose"));
@@ -97,8 +141,8 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   }
   button_row->addStretch();
 
+  // The style's own margins keep every control off the window's edges.
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(Label1);
   column->addWidget(mmOutput, 1);
@@ -111,6 +155,7 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
 
   connect(bbRun, &QPushButton::clicked, this, &TfmExample::bbRunClick);
   connect(bbClose, &QPushButton::clicked, this, &TfmExample::close);
+  connect(meInput, &MaskedEdit::equationPasted, this, &TfmExample::PasteEquation);
 
   // Qt leaves positioning to the window manager, and without one a window
   // opens in the screen's corner.
@@ -135,30 +180,63 @@ void TfmExample::SetTitle(const std::string& text) {
 }
 
 void TfmExample::AppendLine(const std::string& text) {
+  pending_lines_ += FromUtf8(text);
+  pending_lines_ += u'\n';
+  if (!collecting_lines_) WriteTranscript();
+}
+
+void TfmExample::WriteTranscript() {
+  if (pending_lines_.isEmpty()) return;
   QTextCursor end(mmOutput->document());
   end.movePosition(QTextCursor::End);
   // The user may have left the text without its final line break; the new
-  // line must still start a line of its own.
+  // lines must still start a line of their own.
   const QString separator = end.atBlockStart() ? QString() : QStringLiteral("\n");
-  end.insertText(separator + FromUtf8(text) + u'\n');
+  // With undo off the lines go in as no edit of the user's, and the undo
+  // and redo stacks are emptied, so neither can ever take a program line
+  // away, nor an earlier edit come back around one.
+  QTextDocument* document = mmOutput->document();
+  document->setUndoRedoEnabled(false);
+  end.insertText(separator + pending_lines_);
+  document->setUndoRedoEnabled(true);
+  pending_lines_.clear();
   mmOutput->setTextCursor(end);
 }
 
 void TfmExample::Beep() { QApplication::beep(); }
 
 void TfmExample::ShowMessage(const std::string& text) {
+  // The memo repaints while the box is up.
+  WriteTranscript();
   // Without a parent the box is centred on the screen and, shown by exec(),
   // blocks every other window of the program until it is dismissed.
-  QMessageBox box;
+  OneLineMessageBox box;
+  // A dialog's plain decorations: a parentless box would otherwise get a
+  // normal window's, minimise and maximise buttons included.
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   box.setWindowTitle(ApplicationTitle(QCoreApplication::applicationFilePath()));
   box.setTextFormat(Qt::PlainText);
   box.setText(FromUtf8(text));
   box.setStandardButtons(QMessageBox::Ok);
+  // The platform's caption "OK", which a translation would change.
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   box.exec();
   // The window the box came from takes the keyboard again. Window managers
   // usually do that for us, but without one (or offscreen) nothing would be
   // active and the next key would be lost.
   activateWindow();
+}
+
+void TfmExample::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Without a window manager nothing else makes the new window active, and
+  // keys typed after start-up would go nowhere; Qt asks once the window is
+  // mapped. A window manager would activate it anyway.
+  if (!shown_) {
+    shown_ = true;
+    activateWindow();
+  }
 }
 
 void TfmExample::changeEvent(QEvent* event) {
@@ -173,14 +251,19 @@ void TfmExample::keyPressEvent(QKeyEvent* event) {
   // Enter reaches the window from the input field and the buttons, which
   // ignore it; the transcript keeps it as a line break. A plain QWidget has no
   // default button, so OK is clicked here, unless Close has the focus.
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  const bool held =
-      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  if (enter && !held) {
+  if (IsEnter(*event) && !ModifierHeld(*event)) {
     (focusWidget() == bbClose ? bbClose : bbRun)->click();
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+bool TfmExample::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == bbRun && event->type() == QEvent::KeyPress) {
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (IsEnter(key) && ModifierHeld(key)) return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TfmExample::closeEvent(QCloseEvent* event) {
@@ -190,7 +273,19 @@ void TfmExample::closeEvent(QCloseEvent* event) {
 
 void TfmExample::FormActivate() { meInput->setFocus(); }
 
-void TfmExample::bbRunClick() { dialogue_.Submit(); }
+void TfmExample::bbRunClick() {
+  collecting_lines_ = true;
+  dialogue_.Submit();
+  collecting_lines_ = false;
+  WriteTranscript();
+}
+
+void TfmExample::PasteEquation(const QString& text) {
+  collecting_lines_ = true;
+  dialogue_.Paste(text.toStdString());
+  collecting_lines_ = false;
+  WriteTranscript();
+}
 
 void TfmExample::FormClose() {
   Beep();

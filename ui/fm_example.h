@@ -17,6 +17,7 @@ class QCloseEvent;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QShowEvent;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -35,7 +36,9 @@ QString ApplicationTitle(QStringView program_path);
 // the dialogue's state is all the program keeps. From top to bottom: the
 // banner, the transcript, the prompt with the input field, the OK and Close
 // buttons. Enter (not in the transcript) is OK, Escape closes nothing, and
-// closing beeps and shows kClosingNotice before the window goes.
+// closing beeps and shows kClosingNotice before the window goes. Ctrl+Shift+V
+// in the input field pastes a whole equation (EntryDialogue::Paste). The
+// program's transcript lines are never on the transcript's undo stack.
 class TfmExample : public QWidget, public WindowOperations {
   Q_OBJECT
 
@@ -52,7 +55,9 @@ class TfmExample : public QWidget, public WindowOperations {
   void ShowMessage(const std::string& text) override;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -61,6 +66,11 @@ class TfmExample : public QWidget, public WindowOperations {
   void FormActivate();
   // One press of OK.
   void bbRunClick();
+  // Ctrl+Shift+V or the field's menu: the whole clipboard to the dialogue.
+  void PasteEquation(const QString& text);
+  // Appends the lines that AppendLine collected to mmOutput, in one edit,
+  // and moves the caret after them.
+  void WriteTranscript();
   // Beeps and shows the closing notice while the window is still up.
   void FormClose();
 
@@ -74,6 +84,15 @@ class TfmExample : public QWidget, public WindowOperations {
   MaskedEdit* meInput;
 
   EntryDialogue dialogue_{*this};
+  // While OK or a paste is handled, AppendLine only collects its lines in
+  // pending_lines_ (each ending with a line break); the handler writes them
+  // when it ends, and ShowMessage before its box. An edit of its own for
+  // each line, laid out at once for the scroll bars, would cost more than
+  // the rest of a 1000-line paste; nothing repaints the memo in between, so
+  // nobody sees the difference.
+  QString pending_lines_;
+  bool collecting_lines_ = false;
+  bool shown_ = false;
   bool activated_ = false;
 };
 

@@ -12,12 +12,15 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <utility>
 
 namespace quelbrin {
 
 namespace {
 
 constexpr QChar kBlank = u' ';
+
+const QKeyCombination kPasteEquation(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V);
 
 }  // namespace
 
@@ -31,6 +34,9 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
   // A drop would insert through the mask, past the cell rules.
   setAcceptDrops(false);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  // QLineEdit's own 2 px would put the first digit against the frame's inner
+  // edge, which some styles draw thick (the GTK 3 theme's focus frame).
+  setTextMargins(2, 0, 2, 0);
   // Covers the refusals of the mask itself too, such as a digit typed after
   // the last cell.
   connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
@@ -38,7 +44,9 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void MaskedEdit::assign(const QString& text) {
-  setText(text);
+  // Through the mask setText takes longer than anything else a submission
+  // does to the window; cells that already hold `text` are left alone.
+  if (displayText() != text.leftJustified(kCells, kBlank)) setText(text);
   // setText leaves the caret after the last cell, where every key is refused.
   setCursorPosition(0);
   restore_text_ = displayText();
@@ -53,10 +61,11 @@ QSize MaskedEdit::sizeHint() const {
   const int first =
       std::max({digit, metrics.horizontalAdvance(u'+'), metrics.horizontalAdvance(u'-')});
   const QMargins margins = textMargins();
-  // QLineEdit keeps 2 px between frame and text on each side; one pixel more
-  // holds the caret after the last cell.
-  const int text_width =
-      first + (kCells - 1) * digit + 2 * 2 + 1 + margins.left() + margins.right();
+  // QLineEdit keeps 2 px between frame and text on each side. With a mask
+  // the caret is drawn as a block over the cell it stands on, so one more
+  // digit's width holds the caret after the last cell without scrolling the
+  // first cell against the frame.
+  const int text_width = first + kCells * digit + 2 * 2 + margins.left() + margins.right();
   QStyleOptionFrame option;
   initStyleOption(&option);
   const int width =
@@ -74,6 +83,10 @@ bool MaskedEdit::CellTakes(int cell, QChar c) {
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     if (displayText() != restore_text_) assign(restore_text_);
+    return;
+  }
+  if (event->keyCombination() == kPasteEquation) {
+    emit equationPasted(QGuiApplication::clipboard()->text());
     return;
   }
   if (event->matches(QKeySequence::Paste)) {
@@ -105,13 +118,42 @@ void MaskedEdit::focusInEvent(QFocusEvent* event) {
       // The window or a menu gives the focus back: it never left the field.
       return;
     case Qt::MouseFocusReason:
-      // The click itself places the caret.
+      // The press that follows would put the caret where it landed, often
+      // past the last cell, where every key is refused.
+      focus_click_pending_ = true;
+      selectCells();
       break;
     default:
-      selectAll();
+      selectCells();
       break;
   }
   restore_text_ = displayText();
+}
+
+void MaskedEdit::focusOutEvent(QFocusEvent* event) {
+  focus_click_pending_ = false;
+  QLineEdit::focusOutEvent(event);
+}
+
+void MaskedEdit::mousePressEvent(QMouseEvent* event) {
+  // Only the left button places the caret; a right click opens the menu and
+  // a middle click pastes at the caret it places.
+  if (std::exchange(focus_click_pending_, false) && event->button() == Qt::LeftButton) {
+    event->accept();
+    return;
+  }
+  QLineEdit::mousePressEvent(event);
+}
+
+void MaskedEdit::selectCells() {
+  if (displayText().count(kBlank) == kCells) {
+    // A selection of blanks is drawn as a bar over part of the field; the
+    // next character lands in the first cell either way.
+    deselect();
+    setCursorPosition(0);
+  } else {
+    selectAll();
+  }
 }
 
 void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
@@ -132,12 +174,24 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
   // The stock Paste action has no name, only its text, translated in
   // QLineEdit's context and followed by a tab and the shortcut. It is rewired
   // from QLineEdit::paste to pasteCells.
+  // QLineEdit::tr looks the text up in the translations installed now, as the
+  // menu did.
   const QString paste_text = QLineEdit::tr("&Paste");
-  for (QAction* action : menu->actions()) {
+  const QList<QAction*> actions = menu->actions();
+  for (qsizetype i = 0; i < actions.size(); ++i) {
+    QAction* action = actions[i];
     if (action->text().section(u'\t', 0, 0) != paste_text) continue;
     action->disconnect(this);
     connect(action, &QAction::triggered, this,
             [this] { pasteCells(QGuiApplication::clipboard()->text()); });
+    auto* paste_equation =
+        new QAction(QStringLiteral("Вставить уравнение") + u'\t' +
+                        QKeySequence(kPasteEquation).toString(QKeySequence::NativeText),
+                    menu);
+    paste_equation->setEnabled(action->isEnabled());
+    connect(paste_equation, &QAction::triggered, this,
+            [this] { emit equationPasted(QGuiApplication::clipboard()->text()); });
+    menu->insertAction(i + 1 < actions.size() ? actions[i + 1] : nullptr, paste_equation);
   }
   menu->popup(event->globalPos());
 }

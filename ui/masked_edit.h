@@ -14,8 +14,14 @@ namespace quelbrin {
 //   nothing, not even a selection;
 // - pasted text fills the cells from the caret on, a refused character
 //   leaving a blank where it would have gone instead of shifting the rest;
-// - focus that arrives by keyboard or from the program selects all cells;
-// - Escape restores the text held at focus-in or at the last assign().
+// - focus that arrives from elsewhere, by keyboard, by the program or by a
+//   click, selects all cells, and the click that brought it leaves them
+//   selected instead of placing the caret; a field whose cells are all blank
+//   gets the caret in the first cell rather than a selection of blanks;
+// - Escape restores the text held at focus-in or at the last assign();
+// - Ctrl+Shift+V and the context menu's "Вставить уравнение" hand the whole
+//   clipboard to equationPasted, for the window to submit, and leave the cells
+//   alone; the menu's stock Paste fills the cells as above.
 // displayText() reads the eleven cells with blanks left in place; text()
 // would squeeze out inner blanks and change the number.
 class MaskedEdit : public QLineEdit {
@@ -34,9 +40,14 @@ class MaskedEdit : public QLineEdit {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
+ signals:
+  void equationPasted(const QString& text);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -44,8 +55,11 @@ class MaskedEdit : public QLineEdit {
   static bool CellTakes(int cell, QChar c);
   // Writes `text` over the cells from the caret (or the selection's start) on.
   void pasteCells(const QString& text);
+  // Selects every cell, or puts the caret into the first when all are blank.
+  void selectCells();
 
   QString restore_text_;
+  bool focus_click_pending_ = false;
 };
 
 }  // namespace quelbrin

@@ -1,5 +1,9 @@
 // Drives the entry dialogue with arbitrary bytes. The input is cut at each
-// '\n' into submissions, one press of OK each, typed into a recording window.
+// '\n' into submissions, one press of OK each, typed into a recording window;
+// a piece that starts with byte 0x16 (Ctrl+V) is instead pasted whole, its
+// numbers read by ReadPastedNumbers and checked for their form and by reading
+// their own rendering back, then every submission of the paste is checked as
+// a typed one would be, up to the first refusal.
 // A model of the dialogue predicts, for every submission, the exact window
 // calls and the state afterwards; the lines of each search are checked on
 // their own: their forms, every listed root exact and in lowest terms by
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "dialogue/entry_dialogue.h"
+#include "dialogue/equation_text.h"
 #include "dialogue/window_operations.h"
 #include "solver/equation.h"
 #include "solver/root_search.h"
@@ -376,8 +381,10 @@ bool SameState(const quelbrin::EntryDialogue& dialogue, const Model& m) {
          f.Numerator == m.fields.Numerator && f.Denominator == m.fields.Denominator;
 }
 
-void CheckSubmission(quelbrin::EntryDialogue& dialogue, RecordingWindow& window, Model& model,
-                     std::string_view typed) {
+// Checks the calls one submission of `typed` made, from calls[pos] on, against
+// the model, which it advances; returns the position after them.
+std::size_t CheckCalls(const std::vector<Call>& calls, std::size_t pos, Model& model,
+                       std::string_view typed) {
   // The coefficients accepted so far, kept only when this submission may
   // complete the equation.
   std::vector<std::int32_t> entered;
@@ -386,33 +393,116 @@ void CheckSubmission(quelbrin::EntryDialogue& dialogue, RecordingWindow& window,
     entered.assign(a.begin(), a.begin() + model.equation.Degree + 1);
   }
   const Expectation expected = Step(model, typed);
+  const auto at = [&](std::size_t i) { return calls.begin() + static_cast<std::ptrdiff_t>(i); };
 
-  window.field.assign(typed);
-  window.calls.clear();
-  dialogue.Submit();
-  const std::vector<Call>& calls = window.calls;
+  Require(calls.size() - pos >= expected.before_search.size());
+  Require(std::equal(expected.before_search.begin(), expected.before_search.end(), at(pos)));
+  pos += expected.before_search.size();
+  if (!expected.search) return pos;
 
-  if (!expected.search) {
-    Require(calls == expected.before_search);
-    Require(SameState(dialogue, model));
-    return;
-  }
-
-  const std::size_t head = expected.before_search.size();
-  const std::size_t tail = expected.after_search.size();
-  Require(calls.size() >= head + tail);
-  Require(std::equal(expected.before_search.begin(), expected.before_search.end(), calls.begin()));
-  Require(std::equal(expected.after_search.begin(), expected.after_search.end(),
-                     calls.end() - static_cast<std::ptrdiff_t>(tail)));
+  // The search's lines run up to the title's return.
   std::vector<std::string> lines;
-  for (std::size_t i = head; i < calls.size() - tail; ++i) {
-    Require(calls[i].op == Op::kAppendLine);
-    lines.push_back(calls[i].text);
-  }
+  while (pos < calls.size() && calls[pos].op == Op::kAppendLine) lines.push_back(calls[pos++].text);
+  Require(calls.size() - pos >= expected.after_search.size());
+  Require(std::equal(expected.after_search.begin(), expected.after_search.end(), at(pos)));
+  pos += expected.after_search.size();
   // The polynomial as entered: the constant term is the one just accepted.
   entered[0] = model.equation.Coefficients[0];
   const bool found = CheckSearchLines(entered, lines);
   ApplySearch(model, found);
+  return pos;
+}
+
+void CheckSubmission(quelbrin::EntryDialogue& dialogue, RecordingWindow& window, Model& model,
+                     std::string_view typed) {
+  window.field.assign(typed);
+  window.calls.clear();
+  dialogue.Submit();
+  Require(CheckCalls(window.calls, 0, model, typed) == window.calls.size());
+  Require(SameState(dialogue, model));
+}
+
+// A canonical decimal short enough for the input field, or the stand-in for
+// a longer number.
+bool IsSubmissionText(std::string_view text) {
+  if (text == quelbrin::kOutOfRangeText) return true;
+  if (text.empty() || text.size() > 11) return false;
+  if (text == "0") return true;
+  if (text.front() == '-') text.remove_prefix(1);
+  return IsPositiveDecimal(text);
+}
+
+std::string JoinedList(const std::vector<std::string>& texts) {
+  std::string list;
+  for (const std::string& text : texts) list += text + ' ';
+  return list;
+}
+
+// The coefficients texts[1..] written as a polynomial, highest power first,
+// zero terms left out.
+std::string Polynomial(const std::vector<std::string>& texts) {
+  std::string polynomial = "0";
+  const std::size_t n = texts.size() - 2;
+  for (std::size_t i = 1; i < texts.size(); ++i) {
+    if (texts[i] == "0") continue;
+    const std::string& c = texts[i];
+    polynomial +=
+        (c[0] == '-' ? " - " + c.substr(1) : " + " + c) + "x^" + std::to_string(n + 1 - i);
+  }
+  return polynomial;
+}
+
+// What ReadPastedNumbers returns must be submittable and must read back the
+// same from its own rendering.
+void CheckPastedNumbers(const quelbrin::PastedNumbers& numbers, bool degree_expected) {
+  Require(!numbers.texts.empty());
+  for (const std::string& text : numbers.texts) Require(IsSubmissionText(text));
+  using Form = quelbrin::PastedNumbers::Form;
+  if (numbers.form == Form::kList) {
+    const auto again = quelbrin::ReadPastedNumbers(JoinedList(numbers.texts), degree_expected);
+    Require(again && again->form == Form::kList && again->texts == numbers.texts);
+    return;
+  }
+  Require(degree_expected);
+  const std::optional<std::string> degree = ReferenceCanonical(numbers.texts[0]);
+  const std::int32_t n = degree ? CanonicalValue(*degree) : 0;
+  if (n < 1 || n > quelbrin::kMaxDegree) {
+    Require(numbers.texts.size() == 1);
+    return;
+  }
+  Require(numbers.texts.size() == static_cast<std::size_t>(n) + 2);
+  Require(numbers.texts[1] != "0");
+  // Only coefficients within 32 bits read back as themselves.
+  for (std::size_t i = 1; i < numbers.texts.size(); ++i) {
+    if (!ReferenceCanonical(numbers.texts[i])) return;
+  }
+  const auto again = quelbrin::ReadPastedNumbers(Polynomial(numbers.texts), true);
+  Require(again && again->form == Form::kPolynomial && again->texts == numbers.texts);
+}
+
+void CheckPaste(quelbrin::EntryDialogue& dialogue, RecordingWindow& window, Model& model,
+                std::string_view text) {
+  const std::optional<quelbrin::PastedNumbers> numbers =
+      quelbrin::ReadPastedNumbers(text, model.step == 0);
+  window.calls.clear();
+  dialogue.Paste(text);
+  const std::vector<Call>& calls = window.calls;
+  if (!numbers) {
+    Expectation report;
+    Report(report, quelbrin::kNotAnEquationMessage);
+    Require(calls == report.before_search);
+    Require(SameState(dialogue, model));
+    return;
+  }
+  CheckPastedNumbers(*numbers, model.step == 0);
+  std::size_t pos = 0;
+  for (const std::string& number : numbers->texts) {
+    Require(pos < calls.size() && calls[pos] == Call{Op::kSetInput, number});
+    const std::int32_t step = model.step;
+    pos = CheckCalls(calls, pos + 1, model, number);
+    if (model.step == step) break;  // refused: the paste ends with its report
+  }
+  Require(pos == calls.size());
   Require(SameState(dialogue, model));
 }
 
@@ -430,7 +520,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t count = 0; count < kMaxSubmissions && start <= input.size(); ++count) {
     std::size_t end = input.find('\n', start);
     if (end == std::string_view::npos) end = input.size();
-    CheckSubmission(dialogue, window, model, input.substr(start, end - start));
+    const std::string_view piece = input.substr(start, end - start);
+    if (!piece.empty() && piece.front() == '\x16') {
+      CheckPaste(dialogue, window, model, piece.substr(1));
+    } else {
+      CheckSubmission(dialogue, window, model, piece);
+    }
     start = end + 1;
   }
   return 0;

@@ -8,11 +8,15 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
+
+#include "context_menu.h"
+#include "ui/qt_translations.h"
 
 using quelbrin::MaskedEdit;
 
@@ -38,6 +42,7 @@ class MaskedEditTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase();
   void init();
   void cleanup();
 
@@ -51,6 +56,8 @@ class MaskedEditTest : public QObject {
   void focusFromElsewhere();
   void escapeRestoresTextHeldAtFocusIn();
   void contextMenuPasteLeavesBlanks();
+  void wholeEquationPaste_data();
+  void wholeEquationPaste();
 
  private:
   // Assigns `start`, then places the caret and selects `selection` cells.
@@ -60,6 +67,12 @@ class MaskedEditTest : public QObject {
   MaskedEdit* field_ = nullptr;
   QLineEdit* other_ = nullptr;
 };
+
+void MaskedEditTest::initTestCase() {
+  // The field's menu as the program shows it, in Russian.
+  QVERIFY(quelbrin::InstallQtTranslations());
+  QVERIFY(QLineEdit::tr("&Paste") != QStringLiteral("&Paste"));
+}
 
 void MaskedEditTest::init() {
   host_ = std::make_unique<QWidget>();
@@ -194,18 +207,23 @@ void MaskedEditTest::pasting() {
 
 void MaskedEditTest::focusFromElsewhere_data() {
   QTest::addColumn<int>("way");
-  QTest::addColumn<bool>("selectsAll");
-  QTest::newRow("Tab selects every cell") << int(kTab) << true;
-  QTest::newRow("focus set by the program selects every cell") << int(kProgram) << true;
-  QTest::newRow("a click places the caret instead") << int(kMouse) << false;
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<bool>("selectsAll");  // otherwise the caret is in cell 1
+  QTest::newRow("Tab selects every cell") << int(kTab) << "123" << true;
+  QTest::newRow("focus set by the program selects every cell") << int(kProgram) << "123" << true;
+  QTest::newRow("a click selects every cell too") << int(kMouse) << "123" << true;
+  QTest::newRow("an empty field shows the caret instead") << int(kTab) << "" << false;
+  QTest::newRow("a click into an empty field as well") << int(kMouse) << "" << false;
 }
 
 void MaskedEditTest::focusFromElsewhere() {
   QFETCH(int, way);
+  QFETCH(QString, start);
   QFETCH(bool, selectsAll);
 
-  field_->assign(QStringLiteral("123"));
+  field_->assign(start);
   other_->setFocus();
+  field_->setCursorPosition(MaskedEdit::kCells);
   switch (way) {
     case kTab:
       QTest::keyClick(other_, Qt::Key_Tab);
@@ -214,11 +232,17 @@ void MaskedEditTest::focusFromElsewhere() {
       field_->setFocus();
       break;
     case kMouse:
-      QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier, field_->rect().center());
+      // Right of every blank cell: a caret placed here would refuse every key.
+      QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(field_->width() - 4, field_->height() / 2));
       break;
   }
   QCOMPARE(QApplication::focusWidget(), field_);
-  QCOMPARE(field_->selectedText(), selectsAll ? Cells("123") : QString());
+  QCOMPARE(field_->selectedText(), selectsAll ? Cells(start) : QString());
+  if (!selectsAll) QCOMPARE(field_->cursorPosition(), 0);
+  // A second click, with the focus already there, places the caret.
+  QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier, QPoint(3, field_->height() / 2));
+  QCOMPARE(field_->selectedText(), QString());
 }
 
 void MaskedEditTest::escapeRestoresTextHeldAtFocusIn() {
@@ -238,33 +262,39 @@ void MaskedEditTest::escapeRestoresTextHeldAtFocusIn() {
 void MaskedEditTest::contextMenuPasteLeavesBlanks() {
   QGuiApplication::clipboard()->setText(QStringLiteral("1a2"));
   field_->assign(QString());
-  bool pasted = false;
-  // The menu opens inside the event; pick Paste once it is up, or close it.
-  QElapsedTimer waited;
-  waited.start();
-  QTimer picker;
-  connect(&picker, &QTimer::timeout, this, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr) {
-      if (waited.hasExpired(5000)) picker.stop();
-      return;
-    }
-    picker.stop();
-    for (QAction* action : menu->actions()) {
-      if (action->text().startsWith(QStringLiteral("&Paste"))) {
-        pasted = true;
-        action->trigger();
-      }
-    }
-    menu->close();
-  });
-  picker.start(10);
-  QContextMenuEvent event(QContextMenuEvent::Mouse, field_->rect().center(),
-                          field_->mapToGlobal(field_->rect().center()));
-  QApplication::sendEvent(field_, &event);
-  QTRY_VERIFY(!picker.isActive());
-  QVERIFY(pasted);
+  // Found by its translated text, as the field finds it to rewire it.
+  const QStringList texts = UseContextMenu(field_, QLineEdit::tr("&Paste"));
+  QVERIFY(!texts.isEmpty());
   QCOMPARE(field_->displayText(), Cells("1 2"));
+  // Every stock entry reads in Russian: no Latin letter before the shortcut.
+  for (const QString& text : texts) {
+    const QString name = text.section(u'\t', 0, 0);
+    QVERIFY2(!name.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
+  }
+}
+
+void MaskedEditTest::wholeEquationPaste_data() {
+  QTest::addColumn<bool>("byMenu");
+  QTest::newRow("Ctrl+Shift+V") << false;
+  QTest::newRow("context menu") << true;
+}
+
+void MaskedEditTest::wholeEquationPaste() {
+  QFETCH(bool, byMenu);
+  const QString equation = QStringLiteral("2x^3 - 3x^2 - 3x + 2");
+  QGuiApplication::clipboard()->setText(equation);
+  field_->assign(QStringLiteral("5"));
+  QSignalSpy pasted(field_, &MaskedEdit::equationPasted);
+  if (byMenu) {
+    const QStringList texts = UseContextMenu(field_, QStringLiteral("Вставить уравнение"));
+    QVERIFY(texts.contains(QStringLiteral("Вставить уравнение\tCtrl+Shift+V")));
+  } else {
+    QTest::keyClick(field_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  QCOMPARE(pasted.count(), 1);
+  QCOMPARE(pasted.at(0).at(0).toString(), equation);
+  // The cells are the window's to fill, one number at a time.
+  QCOMPARE(field_->displayText(), Cells("5"));
 }
 
 QTEST_MAIN(MaskedEditTest)

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <QObject>
 #include <QStringList>
@@ -24,6 +26,10 @@ class MessageBoxWatcher : public QObject {
     QStringList buttons;
     // Titles of the other top-level windows still shown behind the box.
     QStringList windows_behind;
+    QIcon window_icon;
+    Qt::WindowFlags flags;
+    // How many lines the text takes on the screen.
+    int text_lines = 0;
   };
 
   static constexpr int kPatienceMs = 5000;
@@ -60,8 +66,13 @@ class MessageBoxWatcher : public QObject {
   }
 
   void Record(const QMessageBox& box) {
-    Seen seen{box.text(), box.windowTitle(), box.icon(), {}, {}};
+    Seen seen{box.text(), box.windowTitle(), box.icon(),        {},
+              {},         box.windowIcon(),  box.windowFlags(), 0};
     for (const QAbstractButton* button : box.buttons()) seen.buttons << button->text();
+    for (const QLabel* label : box.findChildren<QLabel*>()) {
+      if (label->text() == box.text())
+        seen.text_lines = label->height() / label->fontMetrics().lineSpacing();
+    }
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
       if (widget != &box && widget->isVisible()) seen.windows_behind << widget->windowTitle();
     }

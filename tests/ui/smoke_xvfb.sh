@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the real window executable on a virtual X server and drives it with
-# real key events: one whole equation, a refused degree that proves the
-# equation was finished, then Alt+C and the closing notice. Passes when the
-# program ends with status 0 once the notice is dismissed.
+# Runs the real window executable on a virtual X server without a window
+# manager and drives it with real key events: one whole equation typed
+# straight after start-up, which only works when the window takes the
+# keyboard itself, a refused degree that proves the equation was finished,
+# then Alt+C and the closing notice. Passes when the program ends with status
+# 0 once the notice is dismissed.
 #
 # Usage: smoke_xvfb.sh PATH_TO_QUELBRIN
 # Exits 77 (skipped) when xvfb-run, Xvfb, xauth or xdotool is missing.
@@ -42,41 +44,47 @@ wait_for_window() {
   echo "$id"
 }
 
-# There is no window manager to hand out the focus, so give it to the window
-# that should have the keyboard, then type.
-keys_to() {
-  local window=$1
-  shift
-  xdotool windowfocus --sync "$window"
-  xdotool "$@"
+# There is no window manager to hand out the focus, so each window must take
+# the keyboard itself: waits up to ten seconds for window $1 to hold it.
+wait_for_focus() {
+  timeout 10 bash -c "until xdotool getwindowfocus 2>/dev/null | grep -qx '$1'; do sleep 0.05; done" ||
+    fail "window $1 did not take the keyboard"
 }
 
+# With the pointer over the bare root window, X sends keys to the window
+# that holds the input focus, and to none when no window took it.
+xdotool mousemove 0 0
 "$program" &
 pid=$!
 
 main=$(wait_for_window "$title")
 echo "window $main is up"
+# Keys typed before the window is mapped would go nowhere for any program.
+wait_for_focus "$main"
 
 for number in 2 1 0 -1; do
-  keys_to "$main" type --delay 20 -- "$number"
+  xdotool type --delay 20 -- "$number"
   xdotool key Return
 done
 
 # After the constant term the window asks for a degree again, so 1001 is
 # refused (at any coefficient step it would be accepted without a word).
-keys_to "$main" type --delay 20 -- 1001
+xdotool type --delay 20 -- 1001
 xdotool key Return
 box=$(wait_for_window "$box_title")
 echo "refused degree reported in window $box"
-keys_to "$box" key Escape
+wait_for_focus "$box"
+xdotool key Escape
 timeout 10 bash -c "while xdotool search --onlyvisible --name '^$box_title\$' >/dev/null 2>&1; do sleep 0.1; done" ||
   fail "the message box did not close on Escape"
 
-keys_to "$main" key alt+c
+wait_for_focus "$main"
+xdotool key alt+c
 notice=$(wait_for_window "$box_title")
 echo "closing notice in window $notice"
 xdotool search --onlyvisible --name "^$title\$" >/dev/null || fail "the window vanished before the notice was dismissed"
-keys_to "$notice" key Return
+wait_for_focus "$notice"
+xdotool key Return
 
 status=0
 timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end after the notice"

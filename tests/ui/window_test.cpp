@@ -1,16 +1,22 @@
 // The main window driven by real key and mouse events, offscreen.
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
+#include "context_menu.h"
+#include "dialogue/equation_text.h"
 #include "message_box_watcher.h"
 #include "ui/fm_example.h"
 #include "ui/masked_edit.h"
@@ -44,6 +50,16 @@ class WindowTest : public QObject {
   void startsWithPromptAndFocusInField();
   void tabCyclesThroughControls();
   void layoutShowsPromptsAndNumbersWhole();
+  void controlsKeepOffTheEdges();
+  void screenReadersGetNames();
+  void stockTextsAreRussian();
+  void clickIntoFieldThenTyping_data();
+  void clickIntoFieldThenTyping();
+  void undoNeverRemovesProgramLines_data();
+  void undoNeverRemovesProgramLines();
+  void pastingMatchesTyping();
+  void pasteStopsAtRefusal_data();
+  void pasteStopsAtRefusal();
   void submitting_data();
   void submitting();
   void rejectedInputIsReported_data();
@@ -100,6 +116,7 @@ void WindowTest::startsWithPromptAndFocusInField() {
   for (const char* name : {"Panel1", "Panel2"}) QVERIFY2(Control<QFrame>(name), name);
   QVERIFY(Control<QLabel>("Label1"));
   QCOMPARE(ok_->text(), QStringLiteral("OK"));
+  QVERIFY(ok_->isDefault());
   QCOMPARE(close_->text(), QStringLiteral("&Close"));
   QCOMPARE(prompt_->text(), QStringLiteral("Введите степень уравнения (не более 1000):"));
   QCOMPARE(transcript_->toPlainText(), kIntroduction);
@@ -147,6 +164,174 @@ void WindowTest::layoutShowsPromptsAndNumbersWhole() {
   }
   const QPoint screen_centre = window_->screen()->availableGeometry().center();
   QVERIFY((window_->geometry().center() - screen_centre).manhattanLength() <= 2);
+}
+
+void WindowTest::controlsKeepOffTheEdges() {
+  // At its smallest the window still leaves every control a margin.
+  window_->resize(window_->minimumSizeHint());
+  window_->layout()->activate();
+  const QRect inner = window_->rect().marginsRemoved(QMargins(4, 4, 4, 4));
+  const QList<QWidget*> controls{
+      Control<QLabel>("Label1"), transcript_, prompt_, input_, ok_, close_};
+  for (QWidget* control : controls) {
+    const QRect area(control->mapTo(window_.get(), QPoint(0, 0)), control->size());
+    QVERIFY2(inner.contains(area), qPrintable(control->objectName()));
+  }
+}
+
+void WindowTest::screenReadersGetNames() {
+  QAccessibleInterface* field = QAccessible::queryAccessibleInterface(input_);
+  QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(transcript_);
+  QVERIFY(field && memo);
+  QCOMPARE(field->text(QAccessible::Name), Q(quelbrin::kDegreePrompt));
+  Enter(QStringLiteral("5"));
+  QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Введите 5 коэффициент уравнения:"));
+  QCOMPARE(memo->text(QAccessible::Name), QStringLiteral("Протокол"));
+}
+
+void WindowTest::stockTextsAreRussian() {
+  // The memo takes mouse events on its viewport.
+  for (QWidget* widget : {static_cast<QWidget*>(input_), transcript_->viewport()}) {
+    const QStringList texts = UseContextMenu(widget);
+    QVERIFY2(texts.size() >= 5, qPrintable(texts.join(u'|')));
+    for (const QString& text : texts) {
+      const QString name = text.section(u'\t', 0, 0);
+      QVERIFY2(!name.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
+    }
+  }
+}
+
+void WindowTest::clickIntoFieldThenTyping_data() {
+  QTest::addColumn<double>("where");  // fraction of the field's width
+  QTest::newRow("near the left edge") << 0.05;
+  QTest::newRow("near cell 3") << 0.2;
+  QTest::newRow("centre") << 0.5;
+  QTest::newRow("near the right edge") << 0.95;
+}
+
+void WindowTest::clickIntoFieldThenTyping() {
+  QFETCH(double, where);
+  Enter(QStringLiteral("2"));  // a coefficient's sign would be lost silently
+  QTest::mouseClick(transcript_, Qt::LeftButton);
+  QCOMPARE(Focus(), transcript_);
+  const QPoint at(static_cast<int>(input_->width() * where), input_->height() / 2);
+  QTest::mouseClick(input_, Qt::LeftButton, Qt::NoModifier, at);
+  QCOMPARE(Focus(), input_);
+  MessageBoxWatcher watcher;
+  Enter(QStringLiteral("-3"));
+  QVERIFY(watcher.seen().isEmpty());
+  QCOMPARE(transcript_->toPlainText(), kIntroduction +
+                                           " \nСтепень уравнения: 2\n"
+                                           "2 коэффициент уравнения равен: -3\n");
+}
+
+void WindowTest::undoNeverRemovesProgramLines_data() {
+  QTest::addColumn<bool>("editFirst");  // the user edits the memo before the last line
+  QTest::newRow("program lines only") << false;
+  QTest::newRow("a hand edit before the last program line") << true;
+}
+
+void WindowTest::undoNeverRemovesProgramLines() {
+  QFETCH(bool, editFirst);
+  Enter(QStringLiteral("2"));
+  if (editFirst) {
+    transcript_->setFocus();
+    transcript_->moveCursor(QTextCursor::End);
+    QTest::keyClicks(transcript_, QStringLiteral("note"));
+    input_->setFocus();
+  }
+  Enter(QStringLiteral("1"));
+  const QStringList program_lines{QStringLiteral("Степень уравнения: 2"),
+                                  QStringLiteral("2 коэффициент уравнения равен: 1")};
+  transcript_->setFocus();
+  for (const QKeySequence::StandardKey key : {QKeySequence::Undo, QKeySequence::Redo}) {
+    for (int i = 0; i < 4; ++i) {
+      QTest::keySequence(transcript_, key);
+      const QStringList lines = transcript_->toPlainText().split(u'\n');
+      QVERIFY2(lines.indexOf(program_lines[0]) >= 0 &&
+                   lines.indexOf(program_lines[1]) > lines.indexOf(program_lines[0]),
+               qPrintable(transcript_->toPlainText()));
+    }
+  }
+  QVERIFY(!transcript_->document()->isUndoAvailable());
+  // The user's own typing after the last line stays undoable.
+  transcript_->moveCursor(QTextCursor::End);
+  QTest::keyClicks(transcript_, QStringLiteral("x"));
+  QVERIFY(transcript_->document()->isUndoAvailable());
+}
+
+void WindowTest::pastingMatchesTyping() {
+  // A degree-1000 equation with random full-range coefficients.
+  QRandomGenerator random(20261216);
+  QStringList numbers{QStringLiteral("1000")};
+  for (int i = 0; i <= 1000; ++i) {
+    const auto value = static_cast<qint64>(random.bounded(4294967295u)) - 2147483647;
+    numbers << QString::number(i == 0 && value == 0 ? 1 : value);
+  }
+  TfmExample typed;
+  typed.show();
+  QVERIFY(QTest::qWaitForWindowActive(&typed));
+  for (const QString& number : numbers) Enter(number);
+  const QString typed_transcript =
+      typed.findChild<QPlainTextEdit*>(QStringLiteral("mmOutput"))->toPlainText();
+  typed.hide();  // close() would show the closing notice
+
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  input_->setFocus();
+  QGuiApplication::clipboard()->setText(numbers.join(QStringLiteral(", ")));
+  QTest::keyClick(input_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(transcript_->toPlainText(), typed_transcript);
+  QCOMPARE(prompt_->text(), Q(quelbrin::kDegreePrompt));
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Dorvath's Quelbrin"));
+  QCOMPARE(Focus(), input_);
+}
+
+void WindowTest::pasteStopsAtRefusal_data() {
+  QTest::addColumn<QString>("typedFirst");
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("newLines");  // appended to the transcript
+  QTest::addColumn<QString>("prompt");
+  QTest::newRow("refusal in the middle")
+      << ""
+      << "3 1 0 2147483648 5 7" << Q(quelbrin::kBadCoefficientMessage)
+      << " \nСтепень уравнения: 3\n3 коэффициент уравнения равен: 1\n"
+         "2 коэффициент уравнения равен: 0\n"
+      << "Введите 1 коэффициент уравнения:";
+  QTest::newRow("degree of the polynomial above 1000")
+      << ""
+      << "x^1001 - 1" << Q(quelbrin::kBadDegreeMessage) << "" << Q(quelbrin::kDegreePrompt);
+  QTest::newRow("a polynomial where a coefficient is expected")
+      << "2"
+      << "x^2 - 1" << Q(quelbrin::kNotAnEquationMessage) << ""
+      << "Введите 2 коэффициент уравнения:";
+  QTest::newRow("neither form") << ""
+                                << "один, два" << Q(quelbrin::kNotAnEquationMessage) << ""
+                                << Q(quelbrin::kDegreePrompt);
+}
+
+void WindowTest::pasteStopsAtRefusal() {
+  QFETCH(QString, typedFirst);
+  QFETCH(QString, clipboard);
+  QFETCH(QString, message);
+  QFETCH(QString, newLines);
+  QFETCH(QString, prompt);
+
+  if (!typedFirst.isEmpty()) Enter(typedFirst);
+  const QString before = transcript_->toPlainText();
+  QGuiApplication::clipboard()->setText(clipboard);
+  MessageBoxWatcher watcher;
+  QTest::keyClick(input_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(watcher.forced_closes(), 0);
+  QCOMPARE(watcher.seen().size(), 1);
+  QCOMPARE(watcher.seen().front().text, message);
+  QCOMPARE(watcher.seen().front().text_lines, 1);
+  QCOMPARE(transcript_->toPlainText(), before + newLines);
+  QCOMPARE(prompt_->text(), prompt);
+  QCOMPARE(input_->displayText(), kEmptyField);
+  QTRY_VERIFY(window_->isActiveWindow());
+  QCOMPARE(Focus(), input_);
 }
 
 void WindowTest::submitting_data() {
@@ -237,6 +422,11 @@ void WindowTest::rejectedInputIsReported() {
   QCOMPARE(box.title, quelbrin::ApplicationTitle(QCoreApplication::applicationFilePath()));
   QCOMPARE(box.icon, QMessageBox::NoIcon);
   QCOMPARE(box.buttons, QStringList{"OK"});
+  QCOMPARE(box.text_lines, 1);
+  QCOMPARE(box.window_icon.cacheKey(), window_->windowIcon().cacheKey());
+  // A dialog's decorations exactly: title, menu and close button.
+  QVERIFY(box.flags & Qt::CustomizeWindowHint);
+  QVERIFY(!(box.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
   QCOMPARE(prompt_->text(), prompt);
   QCOMPARE(transcript_->toPlainText(), transcript);
   QCOMPARE(input_->displayText(), kEmptyField);
@@ -253,6 +443,10 @@ void WindowTest::solvesWholeEquation() {
   QTest::keyClicks(input_, QStringLiteral("1"));
   QTest::mouseClick(ok_, Qt::LeftButton);
   QCOMPARE(Focus(), input_);
+  // Back from the button into the empty field: the caret in cell 1, no
+  // selection of blanks.
+  QVERIFY(!input_->hasSelectedText());
+  QCOMPARE(input_->cursorPosition(), 0);
   Enter(QStringLiteral("0"));
   QCOMPARE(Focus(), input_);
   QVERIFY(titles.isEmpty());
