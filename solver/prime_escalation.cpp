@@ -48,6 +48,7 @@ std::uint64_t EntropySeed() {
 
 bool Escalate(std::span<const std::int32_t> a, std::uint64_t lead, double target,
               std::uint64_t seed, double& expected, std::vector<ResidueSieve>& sieves) {
+  if (expected <= target) return true;  // before seeding a generator for nothing
   std::mt19937_64 random(seed != 0 ? seed : EntropySeed());
   PrimeList left = kPrimes;
   std::size_t remaining = left.size();

@@ -79,7 +79,8 @@ Evaluator ChooseEvaluator() {
 Evaluator ChooseEvaluator() { return EvaluatePortable; }
 #endif
 
-constexpr std::size_t kLargestBlock = 128;
+// The widest block any evaluator writes: EvaluateAvx512's eight vectors.
+constexpr std::size_t kLargestBlock = 8 * kLanes;
 
 }  // namespace
 
@@ -96,7 +97,7 @@ ResidueBits RootsModulo(std::span<const std::int32_t> a, std::uint32_t prime) {
   std::fill_n(folded.begin(), degree + 1, 0);
   folded[0] = a[0];
   for (std::size_t i = 1, slot = 1; i <= n; ++i) {
-    folded[slot] += a[i];  // at most 1000 terms of 2^31: no overflow
+    folded[slot] += a[i];  // each term below 2^31: overflow would take 2^32 of them
     slot = slot == degree ? 1 : slot + 1;
   }
   std::array<float, kMaxSievePrime> c;

@@ -148,8 +148,7 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
   if (!sieves.empty()) {
     double expected = 2.0 * static_cast<double>(dens.size()) * static_cast<double>(nums.size());
     for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
-    if (expected > static_cast<double>(tuning.escalation_threshold) &&
-        !Escalate(a, lead, static_cast<double>(tuning.escalation_threshold), tuning.seed, expected,
+    if (!Escalate(a, lead, static_cast<double>(tuning.escalation_threshold), tuning.seed, expected,
                   sieves))
       return {};
   }
