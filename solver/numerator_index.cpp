@@ -5,7 +5,7 @@
 
 namespace quelbrin {
 
-NumeratorIndex::NumeratorIndex(std::span<const std::uint64_t> nums,
+NumeratorIndex::NumeratorIndex(std::span<const Divisor> nums,
                                std::span<const ResidueSieve* const> sieves) {
   assert(sieves.size() == 1 || sieves.size() == 2);
   const ResidueSieve& first = *sieves[0];
@@ -29,11 +29,11 @@ NumeratorIndex::NumeratorIndex(std::span<const std::uint64_t> nums,
     }
   }
   start_.assign(modulus_.Value() + 1, 0);
-  for (std::uint64_t num : nums) ++start_[modulus_.Reduce(num) + 1];
+  for (const Divisor& num : nums) ++start_[modulus_.Reduce(num.value) + 1];
   std::partial_sum(start_.begin(), start_.end(), start_.begin());
   bucketed_.resize(nums.size());
   std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
-  for (std::uint64_t num : nums) bucketed_[fill[modulus_.Reduce(num)]++] = num;
+  for (const Divisor& num : nums) bucketed_[fill[modulus_.Reduce(num.value)]++] = num;
 }
 
 }  // namespace quelbrin

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "solver/divisors.h"
 #include "solver/residue_sieve.h"
 
 namespace quelbrin {
@@ -21,7 +22,7 @@ class NumeratorIndex {
  public:
   // nums below 2^32; the product of the sieves' primes at most
   // kMaxIndexModulus.
-  NumeratorIndex(std::span<const std::uint64_t> nums, std::span<const ResidueSieve* const> sieves);
+  NumeratorIndex(std::span<const Divisor> nums, std::span<const ResidueSieve* const> sieves);
 
   // The combined root residues modulo M: the lookups per denominator and sign.
   std::size_t LookupsPerDenominator() const { return combined_roots_.size(); }
@@ -42,7 +43,7 @@ class NumeratorIndex {
   SmallModulus modulus_;
   std::vector<std::uint32_t> combined_roots_;
   std::vector<std::uint32_t> start_;  // bucket k is bucketed_[start_[k] .. start_[k+1])
-  std::vector<std::uint64_t> bucketed_;
+  std::vector<Divisor> bucketed_;
 };
 
 }  // namespace quelbrin

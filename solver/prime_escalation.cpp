@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "solver/residue_roots.h"
+#include "solver/search_random.h"
 
 namespace quelbrin {
 
@@ -38,32 +39,35 @@ constexpr PrimeList ListPrimes() {
 constexpr PrimeList kPrimes = ListPrimes();
 static_assert(kHighest - 1 <= kMaxSievePrime);
 
-// Seeds from the system's entropy once per thread, then from its own stream.
-std::uint64_t EntropySeed() {
-  thread_local std::mt19937_64 source{std::random_device{}()};
-  return source();
-}
-
 }  // namespace
 
-bool Escalate(std::span<const std::int32_t> a, std::uint64_t lead, double target,
-              std::uint64_t seed, double& expected, std::vector<ResidueSieve>& sieves) {
-  if (expected <= target) return true;  // before seeding a generator for nothing
-  std::mt19937_64 random(seed != 0 ? seed : EntropySeed());
-  PrimeList left = kPrimes;
-  std::size_t remaining = left.size();
-  for (int drawn = 0; drawn < kMaxEscalationPrimes && expected > target && remaining > 0;) {
-    // Draw without replacement: move the chosen prime out of the live range.
-    std::uniform_int_distribution<std::size_t> pick(0, remaining - 1);
-    std::swap(left[pick(random)], left[--remaining]);
-    const std::uint32_t prime = left[remaining];
-    if (lead % prime == 0) continue;
-    ++drawn;
-    sieves.emplace_back(prime, RootsModulo(a, prime));
-    if (sieves.back().RootCount() == 0) return false;
-    expected *= sieves.back().PassRate();
+static_assert(kPrimes.size() == kDrawablePrimes);
+
+PrimeDraw::PrimeDraw(std::span<const std::int32_t> a, std::uint64_t lead, std::uint64_t seed)
+    : coefficients_(a), lead_(lead), seed_(seed), remaining_(kPrimes.size()), left_(kPrimes) {}
+
+bool PrimeDraw::CanDraw() const {
+  if (drawn_ >= kMaxEscalationPrimes) return false;
+  for (std::size_t i = 0; i < remaining_; ++i)
+    if (lead_ % left_[i] != 0) return true;
+  return false;
+}
+
+ResidueSieve PrimeDraw::Draw() {
+  if (!seeded_) {
+    // Seeded on the first draw only: most searches never draw.
+    random_.seed(SearchRandom(seed_, 0));
+    seeded_ = true;
   }
-  return true;
+  for (;;) {
+    // Draw without replacement: move the chosen prime out of the live range.
+    std::uniform_int_distribution<std::size_t> pick(0, remaining_ - 1);
+    std::swap(left_[pick(random_)], left_[--remaining_]);
+    const std::uint32_t prime = left_[remaining_];
+    if (lead_ % prime == 0) continue;
+    ++drawn_;
+    return ResidueSieve(prime, RootsModulo(coefficients_, prime));
+  }
 }
 
 }  // namespace quelbrin

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <random>
 #include <span>
-#include <vector>
 
 #include "solver/residue_sieve.h"
 
@@ -11,18 +12,36 @@ namespace quelbrin {
 // How many escalation primes one search may draw at most.
 inline constexpr int kMaxEscalationPrimes = 8;
 
-// Sieves modulo primes drawn at random from [256, 1024), for the candidates
-// that the fixed small primes cannot thin out.
-//
-// Appends to `sieves` one sieve per drawn prime until at most `target`
-// candidates are expected to pass all of them or kMaxEscalationPrimes have
-// been drawn, and updates `expected` (the expected number of passing
-// candidates) with each drawn prime's pass rate. Draws no prime that divides
-// `lead`, the leading coefficient's magnitude. Returns false as soon as a
-// drawn prime has no root at all, which proves that there is no rational
-// root. A `seed` of 0 draws from the system's entropy, so that no input can
-// know the primes in advance; any other seed makes the draw repeatable.
-bool Escalate(std::span<const std::int32_t> coefficients, std::uint64_t lead, double target,
-              std::uint64_t seed, double& expected, std::vector<ResidueSieve>& sieves);
+// How many primes [256, 1024) holds, the range they are drawn from.
+inline constexpr std::size_t kDrawablePrimes = 118;
+
+// Sieves modulo primes drawn at random from [256, 1024) once the equation is
+// known, for the candidates that the fixed small primes cannot thin out.
+// Each draw costs the root set of one prime: n additions and at most 1024^2
+// vector multiply-adds.
+class PrimeDraw {
+ public:
+  // coefficients[i] of x^i, at least two; `lead` the leading coefficient's
+  // magnitude. A `seed` of 0 draws from the system's entropy, so that no input
+  // can know the primes in advance; any other seed makes the draw repeatable.
+  PrimeDraw(std::span<const std::int32_t> coefficients, std::uint64_t lead, std::uint64_t seed);
+
+  // Whether another prime may still be drawn.
+  bool CanDraw() const;
+
+  // The sieve of a prime not drawn before and not dividing `lead`; only when
+  // CanDraw(). A sieve without roots proves that there is no rational root.
+  ResidueSieve Draw();
+
+ private:
+  std::span<const std::int32_t> coefficients_;
+  std::uint64_t lead_;
+  std::uint64_t seed_;
+  bool seeded_ = false;
+  std::mt19937_64 random_;
+  int drawn_ = 0;
+  std::size_t remaining_;
+  std::array<std::uint16_t, kDrawablePrimes> left_;
+};
 
 }  // namespace quelbrin

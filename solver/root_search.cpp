@@ -8,11 +8,13 @@
 #include <optional>
 #include <span>
 
+#include "solver/closed_form.h"
 #include "solver/divisors.h"
 #include "solver/numerator_index.h"
 #include "solver/prime_escalation.h"
 #include "solver/residue_sieve.h"
 #include "solver/root_tester.h"
+#include "solver/search_random.h"
 #include "solver/small_prime_sieve.h"
 
 // Why no root is missed. A root p/q in lowest terms of a polynomial with
@@ -81,8 +83,8 @@ std::optional<std::vector<ResidueSieve>> SmallPrimeSieves(Coefficients a, std::u
 // trying every numerator is cheaper. `sieves` is sorted by pass rate, and the
 // index's sieves are moved to its front.
 std::optional<NumeratorIndex> ChooseIndex(std::vector<ResidueSieve>& sieves,
-                                          std::span<const std::uint64_t> nums,
-                                          std::size_t den_count, std::size_t& index_sieves) {
+                                          std::span<const Divisor> nums, std::size_t den_count,
+                                          std::size_t& index_sieves) {
   const double count = static_cast<double>(nums.size());
   const double passes = 2.0 * static_cast<double>(den_count);  // denominators times signs
   // Per denominator and sign: the lookups plus the numerators they are
@@ -121,16 +123,21 @@ std::optional<NumeratorIndex> ChooseIndex(std::vector<ResidueSieve>& sieves,
   return NumeratorIndex(nums, std::span(chosen.data(), index_sieves));
 }
 
-bool ListingOrder(const Fraction& x, const Fraction& y) {
-  if (x.Denominator != y.Denominator) return x.Denominator < y.Denominator;
-  const std::uint64_t mx = Magnitude(x.Numerator), my = Magnitude(y.Numerator);
-  if (mx != my) return mx < my;
-  return x.Numerator > y.Numerator;  // the positive root first
+// The primes that divide both ends: a numerator and a denominator are coprime
+// exactly when they share none of them, since any common prime of a divisor
+// of a_0 and a divisor of a_n divides both.
+std::vector<std::uint64_t> SharedPrimes(std::span<const PrimePower> lead_factors,
+                                        std::uint64_t constant) {
+  std::vector<std::uint64_t> shared;
+  for (const PrimePower& f : lead_factors)
+    if (constant % f.prime == 0) shared.push_back(f.prime);
+  return shared;
 }
 
 // The rational roots of a polynomial whose constant term is non-zero, in
 // listing order.
 std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
+  if (a.size() <= 3 && tuning.closed_forms) return LinearOrQuadraticRoots(a);
   const std::uint64_t lead = Magnitude(a.back());
   const std::uint64_t constant = Magnitude(a.front());
 
@@ -143,14 +150,23 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
     sieves = std::move(*small);
   }
 
-  const std::vector<std::uint64_t> dens = Divisors(lead);
-  const std::vector<std::uint64_t> nums = Divisors(constant);
+  const std::vector<PrimePower> lead_factors = Factor(lead);
+  const std::vector<std::uint64_t> shared = SharedPrimes(lead_factors, constant);
+  const std::vector<Divisor> dens = Divisors(lead_factors, shared);
+  const std::vector<Divisor> nums = Divisors(Factor(constant), shared);
+  const double threshold = static_cast<double>(tuning.escalation_threshold);
+  PrimeDraw draw(a, lead, tuning.seed);
   if (!sieves.empty()) {
+    // The expected number of candidates that pass, were their residues spread
+    // evenly. Divisors crowd onto residue 0 of the primes that divide them, so
+    // this can be far too low; what actually passes is counted below.
     double expected = 2.0 * static_cast<double>(dens.size()) * static_cast<double>(nums.size());
     for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
-    if (!Escalate(a, lead, static_cast<double>(tuning.escalation_threshold), tuning.seed, expected,
-                  sieves))
-      return {};
+    while (expected > threshold && draw.CanDraw()) {
+      sieves.push_back(draw.Draw());
+      if (sieves.back().RootCount() == 0) return {};
+      expected *= sieves.back().PassRate();
+    }
   }
   // Most selective first, so that most candidates fail on the first test.
   std::stable_sort(sieves.begin(), sieves.end(), [](const ResidueSieve& x, const ResidueSieve& y) {
@@ -160,28 +176,59 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
   std::size_t index_sieves = 0;
   const std::optional<NumeratorIndex> index = ChooseIndex(sieves, nums, dens.size(), index_sieves);
   const std::span<const ResidueSieve> checked = std::span(sieves).subspan(index_sieves);
-  RootTester tester(a);
+  RootTester tester(a, SearchRandom(tuning.seed, 1));
   std::vector<Fraction> roots;
-  for (std::uint64_t den : dens) {
+  // The candidates that passed every sieve, before their tests. Once more of
+  // them gather than the threshold, another prime is drawn: it now filters
+  // what actually passed, whatever the estimate said, and is checked first
+  // from then on, since the equation could not be built against it.
+  std::vector<Fraction> passed;
+  std::vector<ResidueSieve> late;
+  late.reserve(kMaxEscalationPrimes);
+  bool proven_rootless = false;
+  auto test_passed = [&] {
+    for (const Fraction& f : passed)
+      if (tester.IsRoot(f.Numerator, static_cast<std::uint64_t>(f.Denominator))) roots.push_back(f);
+    passed.clear();
+  };
+  for (const Divisor& den : dens) {
     for (int sign : {1, -1}) {
       // Most candidates fail the first sieve they meet, so each inverse is
       // taken when a candidate reaches its sieve rather than for every sieve.
-      auto consider = [&](std::uint64_t num) {
-        for (const ResidueSieve& sieve : checked) {
-          if (!sieve.Admits(num, sign, sieve.InverseOf(den))) return;
+      auto consider = [&](const Divisor& num) {
+        if (proven_rootless) return;
+        if ((num.marked & den.marked) != 0) return;  // not in lowest terms
+        for (const ResidueSieve& sieve : late)
+          if (!sieve.Admits(num.value, sign, sieve.InverseOf(den.value))) return;
+        for (const ResidueSieve& sieve : checked)
+          if (!sieve.Admits(num.value, sign, sieve.InverseOf(den.value))) return;
+        passed.push_back(
+            {sign * static_cast<std::int64_t>(num.value), static_cast<std::int64_t>(den.value)});
+        if (static_cast<double>(passed.size()) <= threshold) return;
+        if (draw.CanDraw()) {
+          const ResidueSieve& drawn = late.emplace_back(draw.Draw());
+          if (drawn.RootCount() == 0) {
+            proven_rootless = true;
+            return;
+          }
+          std::erase_if(passed, [&](const Fraction& f) {
+            const std::uint64_t d = static_cast<std::uint64_t>(f.Denominator);
+            return !drawn.Admits(Magnitude(f.Numerator), f.Numerator < 0 ? -1 : 1,
+                                 drawn.InverseOf(d));
+          });
         }
-        if (std::gcd(num, den) != 1) return;
-        const std::int64_t x = sign * static_cast<std::int64_t>(num);
-        if (tester.IsRoot(x, den)) roots.push_back({x, static_cast<std::int64_t>(den)});
+        test_passed();
       };
       if (index) {
-        index->ForEachMatching(den, sign, consider);
+        index->ForEachMatching(den.value, sign, consider);
       } else {
         std::for_each(nums.begin(), nums.end(), consider);
       }
+      if (proven_rootless) return {};
     }
   }
-  std::sort(roots.begin(), roots.end(), ListingOrder);
+  test_passed();
+  std::sort(roots.begin(), roots.end(), ListedBefore);
   return roots;
 }
 
@@ -216,7 +263,7 @@ std::vector<Fraction> FindRationalRootsByDivisorPairs(std::span<const std::int32
   std::vector<Fraction> roots;
   if (zero_is_root) roots.push_back({0, 1});
   if (a.size() < 2) return roots;
-  RootTester tester(a);
+  RootTester tester(a, 0);
   for (std::uint64_t den : Divisors(Magnitude(a.back()))) {
     for (std::uint64_t num : Divisors(Magnitude(a.front()))) {
       if (std::gcd(num, den) != 1) continue;
@@ -226,6 +273,13 @@ std::vector<Fraction> FindRationalRootsByDivisorPairs(std::span<const std::int32
     }
   }
   return roots;
+}
+
+bool ListedBefore(const Fraction& x, const Fraction& y) {
+  if (x.Denominator != y.Denominator) return x.Denominator < y.Denominator;
+  const std::uint64_t mx = Magnitude(x.Numerator), my = Magnitude(y.Numerator);
+  if (mx != my) return mx < my;
+  return x.Numerator > y.Numerator;  // the positive root first
 }
 
 std::string RootText(const Fraction& root) {

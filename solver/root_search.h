@@ -26,9 +26,17 @@ struct SearchTuning {
   // Sieve further with randomly drawn primes while more than this many
   // candidates are expected to pass the sieves; 0 always draws the most.
   std::uint64_t escalation_threshold = 16;
-  // The seed of that draw; 0 takes one from the system's entropy.
+  // The seed of every random choice (the drawn primes, the word prime); 0
+  // takes them from the system's entropy.
   std::uint64_t seed = 0;
+  // Solve degrees 1 and 2 by their formulas; false sends them through the
+  // general search.
+  bool closed_forms = true;
 };
+
+// The listing order: by increasing denominator, then by increasing absolute
+// numerator, the positive root before the negative one.
+bool ListedBefore(const Fraction& x, const Fraction& y);
 
 // Every distinct rational root of the polynomial with coefficients
 // coefficients[i] of x^i (at least two of them, the last non-zero), in listing

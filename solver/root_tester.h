@@ -1,6 +1,6 @@
 #pragma once
 
-#include <flint/fmpz_poly.h>
+#include <flint/fmpz.h>
 #include <flint/nmod_poly.h>
 
 #include <cstdint>
@@ -9,12 +9,13 @@
 namespace quelbrin {
 
 // Decides whether a candidate fraction is a root of a fixed polynomial: first
-// modulo a 62-bit prime, which rejects a non-root at the cost of one Horner
-// pass, then exactly over the integers.
+// modulo a 62-bit prime drawn for this tester, which rejects a non-root at
+// the cost of one Horner pass, then exactly over the integers.
 class RootTester {
  public:
   // coefficients[i] belongs to x^i; at least two of them, the last non-zero.
-  explicit RootTester(std::span<const std::int32_t> coefficients);
+  // `choice` picks the word prime; give each search a fresh random one.
+  RootTester(std::span<const std::int32_t> coefficients, std::uint64_t choice);
   ~RootTester();
   RootTester(const RootTester&) = delete;
   RootTester& operator=(const RootTester&) = delete;
@@ -28,12 +29,18 @@ class RootTester {
   // it fits in 64 bits (1001 terms below 2^31).
   bool IsRootExactly(std::int64_t num, std::uint64_t den);
 
+  // The word prime this tester reduces modulo.
+  std::uint64_t WordPrime() const { return word_prime_; }
+
  private:
   std::span<const std::int32_t> coefficients_;
-  fmpz_poly_t poly_;
-  fmpz_poly_t linear_;
-  fmpz_poly_t quotient_;
+  std::uint64_t word_prime_;
+  // Any quotient of the polynomial by a linear factor has coefficients of at
+  // most this many bits.
+  mp_bitcnt_t quotient_bits_ = 0;
+  bool word_poly_ready_ = false;
   nmod_poly_t word_poly_;
+  fmpz_t carry_;
 };
 
 }  // namespace quelbrin

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "solver/root_search.h"
+
+namespace quelbrin {
+
+// The rational roots of a_1 x + a_0 or a_2 x^2 + a_1 x + a_0 (coefficients[i]
+// of x^i, two or three of them, the first and the last non-zero, each of
+// magnitude below 2^31), in listing order: the reduced -a_0 / a_1, or
+// (-a_1 +- s) / (2 a_2) where s^2 is the discriminant.
+std::vector<Fraction> LinearOrQuadraticRoots(std::span<const std::int32_t> coefficients);
+
+}  // namespace quelbrin
