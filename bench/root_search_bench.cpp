@@ -2,6 +2,7 @@
 // against the straightforward exact test of every coprime divisor pair.
 
 #include <benchmark/benchmark.h>
+#include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,7 +18,7 @@
 #include <vector>
 
 #include "solver/root_search.h"
-#include "tests/sieve_blind_fixture.h"
+#include "tests/equation_fixture.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ Coeffs ClosedForm() {
 // then degrees 600, 300 and 100, all with the richest ends.
 template <int kPlace>
 Coeffs SieveBlind() {
-  static const auto equations = quelbrin::fixtures::ReadSieveBlind(QUELBRIN_SIEVE_BLIND_FIXTURE);
+  static const auto equations =
+      quelbrin::fixtures::ReadFixtureEquations(QUELBRIN_SIEVE_BLIND_FIXTURE);
   return equations.at(kPlace).coefficients;
 }
 
@@ -188,6 +190,31 @@ void BM_PeakMemory(benchmark::State& state) {
   state.counters["peak_KiB_above_idle"] = static_cast<double>(growth);
 }
 
+// The fixture's equations whose divisors of a_0 pass every fixed prime
+// without being roots, by their place in it.
+template <int kPlace>
+Coeffs FakeRoots() {
+  static const auto equations =
+      quelbrin::fixtures::ReadFixtureEquations(QUELBRIN_FAKE_ROOTS_FIXTURE);
+  return equations.at(kPlace).coefficients;
+}
+
+// A x + A and A x^2 - A with A = kRichest: each of the 1600 pairs (k, k),
+// k | A, reduces to a root's residue.
+Coeffs AliasedLinear() { return {kRichest, kRichest}; }
+Coeffs AliasedQuadratic() { return {-kRichest, 0, kRichest}; }
+
+// (x + 1) R, R's ends both kRichest and the rest in -1..1: the aliases of -1
+// at degree 1000, where no formula applies.
+Coeffs AliasedHighDegree() {
+  std::mt19937 rng(6);
+  std::uniform_int_distribution<std::int32_t> unit(-1, 1);
+  Coeffs r(1000);
+  for (auto& x : r) x = unit(rng);
+  r.front() = r.back() = kRichest;
+  return Product({{1, 1}, r});
+}
+
 // Every equation the search is timed on, by benchmark name.
 const std::vector<std::pair<std::string, Coeffs (*)()>> kEquations = {
     {"RichEnds", RichEnds},
@@ -203,12 +230,19 @@ const std::vector<std::pair<std::string, Coeffs (*)()>> kEquations = {
     {"SieveBlind/600", SieveBlind<3>},
     {"SieveBlind/300", SieveBlind<4>},
     {"SieveBlind/100", SieveBlind<5>},
+    {"FakeRoots/a", FakeRoots<0>},
+    {"FakeRoots/b", FakeRoots<1>},
+    {"FakeRoots/zero", FakeRoots<2>},
+    {"AliasedLinear", AliasedLinear},
+    {"AliasedQuadratic", AliasedQuadratic},
+    {"AliasedHighDegree", AliasedHighDegree},
 };
 
 BENCHMARK(BM_PeakMemory<RichEnds>)->Name("PeakMemory/RichEnds")->Iterations(1);
 BENCHMARK(BM_PeakMemory<PlantedRichEnds>)->Name("PeakMemory/PlantedRichEnds")->Iterations(1);
 BENCHMARK(BM_PeakMemory<PlantedRepeated>)->Name("PeakMemory/PlantedRepeated")->Iterations(1);
 BENCHMARK(BM_PeakMemory<SieveBlind<0>>)->Name("PeakMemory/SieveBlind/1000/a")->Iterations(1);
+BENCHMARK(BM_PeakMemory<FakeRoots<0>>)->Name("PeakMemory/FakeRoots/a")->Iterations(1);
 
 }  // namespace
 

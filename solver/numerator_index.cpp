@@ -1,5 +1,6 @@
 #include "solver/numerator_index.h"
 
+#include <algorithm>
 #include <cassert>
 #include <numeric>
 
@@ -30,6 +31,7 @@ NumeratorIndex::NumeratorIndex(std::span<const Divisor> nums,
   }
   start_.assign(modulus_.Value() + 1, 0);
   for (const Divisor& num : nums) ++start_[modulus_.Reduce(num.value) + 1];
+  for (std::uint32_t size : start_) largest_bucket_ = std::max<std::size_t>(largest_bucket_, size);
   std::partial_sum(start_.begin(), start_.end(), start_.begin());
   bucketed_.resize(nums.size());
   std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);

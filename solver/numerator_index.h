@@ -27,23 +27,40 @@ class NumeratorIndex {
   // The combined root residues modulo M: the lookups per denominator and sign.
   std::size_t LookupsPerDenominator() const { return combined_roots_.size(); }
 
+  // The most numerators one residue modulo M holds.
+  std::size_t LargestBucket() const { return largest_bucket_; }
+
+  // How many numerators ForEachMatching(den, sign, ...) visits.
+  std::size_t CountMatching(std::uint64_t den, int sign) const {
+    std::size_t count = 0;
+    ForEachKey(den, sign, [&](std::uint32_t key) { count += start_[key + 1] - start_[key]; });
+    return count;
+  }
+
   // Calls visit(num) for every numerator num such that sign*num/den passes
   // the index's sieves; den below 2^32 and coprime to M.
   template <typename Visit>
   void ForEachMatching(std::uint64_t den, int sign, Visit visit) const {
-    std::uint32_t scale = modulus_.Reduce(den);
-    if (sign < 0) scale = modulus_.Value() - scale;
-    for (std::uint32_t rho : combined_roots_) {
-      const std::uint32_t key = modulus_.Reduce(std::uint64_t{rho} * scale);
+    ForEachKey(den, sign, [&](std::uint32_t key) {
       for (std::uint32_t b = start_[key]; b < start_[key + 1]; ++b) visit(bucketed_[b]);
-    }
+    });
   }
 
  private:
+  // Calls visit(key) for the bucket of each combined root residue scaled by
+  // sign * den.
+  template <typename Visit>
+  void ForEachKey(std::uint64_t den, int sign, Visit visit) const {
+    std::uint32_t scale = modulus_.Reduce(den);
+    if (sign < 0) scale = modulus_.Value() - scale;
+    for (std::uint32_t rho : combined_roots_) visit(modulus_.Reduce(std::uint64_t{rho} * scale));
+  }
+
   SmallModulus modulus_;
   std::vector<std::uint32_t> combined_roots_;
   std::vector<std::uint32_t> start_;  // bucket k is bucketed_[start_[k] .. start_[k+1])
   std::vector<Divisor> bucketed_;
+  std::size_t largest_bucket_ = 0;
 };
 
 }  // namespace quelbrin

@@ -123,6 +123,27 @@ std::optional<NumeratorIndex> ChooseIndex(std::vector<ResidueSieve>& sieves,
   return NumeratorIndex(nums, std::span(chosen.data(), index_sieves));
 }
 
+// The most candidates the enumeration may visit before a prime is drawn to
+// cut them down: each visit costs a few residue tests.
+constexpr std::size_t kVisitBudget = std::size_t{1} << 17;
+
+// Whether enumerating the candidates through `index` (every numerator for
+// each denominator and sign when there is none) visits more than `budget`.
+bool VisitsExceed(const std::optional<NumeratorIndex>& index, std::span<const Divisor> dens,
+                  std::size_t num_count, std::size_t budget) {
+  const std::size_t passes = 2 * dens.size();
+  if (!index) return passes * num_count > budget;
+  if (passes * index->LookupsPerDenominator() * index->LargestBucket() <= budget) return false;
+  std::size_t visits = 0;
+  for (const Divisor& den : dens) {
+    for (int sign : {1, -1}) {
+      visits += index->CountMatching(den.value, sign);
+      if (visits > budget) return true;
+    }
+  }
+  return false;
+}
+
 // The primes that divide both ends: a numerator and a denominator are coprime
 // exactly when they share none of them, since any common prime of a divisor
 // of a_0 and a divisor of a_n divides both.
@@ -168,13 +189,21 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
       expected *= sieves.back().PassRate();
     }
   }
-  // Most selective first, so that most candidates fail on the first test.
-  std::stable_sort(sieves.begin(), sieves.end(), [](const ResidueSieve& x, const ResidueSieve& y) {
-    return x.PassRate() < y.PassRate();
-  });
-
+  // The enumeration visits what the index lets through, counted rather than
+  // estimated whenever the cheap bound on it is not low enough; while that is
+  // above the budget, a drawn prime can still make a sharper index.
   std::size_t index_sieves = 0;
-  const std::optional<NumeratorIndex> index = ChooseIndex(sieves, nums, dens.size(), index_sieves);
+  std::optional<NumeratorIndex> index;
+  for (;;) {
+    // Most selective first, so that most candidates fail on the first test.
+    std::stable_sort(
+        sieves.begin(), sieves.end(),
+        [](const ResidueSieve& x, const ResidueSieve& y) { return x.PassRate() < y.PassRate(); });
+    index = ChooseIndex(sieves, nums, dens.size(), index_sieves);
+    if (!draw.CanDraw() || !VisitsExceed(index, dens, nums.size(), kVisitBudget)) break;
+    sieves.push_back(draw.Draw());
+    if (sieves.back().RootCount() == 0) return {};
+  }
   const std::span<const ResidueSieve> checked = std::span(sieves).subspan(index_sieves);
   RootTester tester(a, SearchRandom(tuning.seed, 1));
   std::vector<Fraction> roots;

@@ -2,6 +2,7 @@
 
 #include <flint/fmpq.h>
 #include <flint/fmpz_poly.h>
+#include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +11,13 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/sieve_blind_fixture.h"
+#include "solver/word_primes.h"
+#include "tests/equation_fixture.h"
 
 namespace quelbrin {
 namespace {
@@ -32,6 +36,22 @@ std::vector<std::string> SearchLines(const Coeffs& coefficients) {
 
 const std::string kHeading(kRootsHeading);
 const std::string kNone(kNoRootsLine);
+
+// (q x - p)^k, lowest power first; its coefficients must fit in 32 bits.
+Coeffs PowerOf(std::int64_t q, std::int64_t p, int k) {
+  fmpz_poly_t f, power;
+  fmpz_poly_init(f);
+  fmpz_poly_init(power);
+  fmpz_poly_set_coeff_si(f, 0, -p);
+  fmpz_poly_set_coeff_si(f, 1, q);
+  fmpz_poly_pow(power, f, static_cast<ulong>(k));
+  Coeffs c(static_cast<std::size_t>(k) + 1);
+  for (std::size_t i = 0; i < c.size(); ++i)
+    c[i] = static_cast<std::int32_t>(fmpz_poly_get_coeff_si(power, static_cast<slong>(i)));
+  fmpz_poly_clear(f);
+  fmpz_poly_clear(power);
+  return c;
+}
 
 struct KnownAnswer {
   const char* name;
@@ -80,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                       return c;
                     }(),
                     {kHeading, "1/1", "-1/1"}},
+        // The quotient by the root's factor has coefficients as large as the
+        // equation's own: the exact test's size bound must let it through.
+        KnownAnswer{"PowerOfHalf", [] { return PowerOf(2, -1, 20); }(), {kHeading, "-1/2"}},
+        KnownAnswer{"PowerOfTwo", [] { return PowerOf(1, 2, 20); }(), {kHeading, "2/1"}},
         KnownAnswer{"HighDegreeNoRoot",
                     [] {
                       Coeffs c(1001, 0);
@@ -318,6 +342,9 @@ void ExpectAgreementWithBruteForce(const EquationShape& shape, std::uint32_t see
     // The same through the drawn primes, whatever they are.
     const SearchTuning always_escalate{.escalation_threshold = 0, .seed = seed + round + 1u};
     ASSERT_EQ(FindRationalRoots(*c, always_escalate), expected) << "round " << round;
+    // Degrees 1 and 2 through the general search too.
+    const SearchTuning no_formulas{.closed_forms = false};
+    ASSERT_EQ(FindRationalRoots(*c, no_formulas), expected) << "round " << round;
     ASSERT_EQ(FindRationalRootsByDivisorPairs(*c), expected) << "round " << round;
     ++compared;
   }
@@ -335,16 +362,124 @@ TEST(FindRationalRoots, AgreesWithBruteForceOnDivisorRichEnds) {
   ExpectAgreementWithBruteForce({5, 20, 2, 6, 6, {12, -12, 24, 36, -60, 72}}, 54321, 300);
 }
 
-// --- Equations that no fixed small prime can thin out ---------------------
+TEST(FindRationalRoots, AgreesWithBruteForceOnLowDegrees) {
+  // Up to two planted roots times a cofactor of degree at most 1: mostly
+  // degrees 1 and 2, solved by formula.
+  ExpectAgreementWithBruteForce({1, 12, 2, 6, 6, {}}, 777, 500);
+}
+
+// --- Degrees 1 and 2 --------------------------------------------------------
+
+struct LowDegreeCase {
+  const char* name;
+  Coeffs coefficients;
+  std::vector<std::string> roots;
+  friend void PrintTo(const LowDegreeCase& row, std::ostream* os) { *os << row.name; }
+};
 
 std::vector<Fraction> RootsFromText(const std::vector<std::string>& texts) {
   std::vector<Fraction> roots;
   for (const std::string& t : texts) {
     const std::size_t slash = t.find('/');
-    roots.push_back({std::stoll(t.substr(0, slash)), std::stoll(t.substr(slash + 1))});
+    if (slash == std::string::npos) {
+      roots.push_back({std::stoll(t), 1});
+    } else {
+      roots.push_back({std::stoll(t.substr(0, slash)), std::stoll(t.substr(slash + 1))});
+    }
   }
   return roots;
 }
+
+class LowDegreeTest : public testing::TestWithParam<LowDegreeCase> {};
+
+// The formulas, the general search and the divisor pairs give one listing.
+TEST_P(LowDegreeTest, FormulaAndSearchsAgree) {
+  const Coeffs& c = GetParam().coefficients;
+  const std::vector<Fraction> expected = RootsFromText(GetParam().roots);
+  EXPECT_EQ(FindRationalRoots(c), expected);
+  EXPECT_EQ(FindRationalRoots(c, {.closed_forms = false}), expected);
+  EXPECT_EQ(FindRationalRoots(c, {.escalation_threshold = 0, .seed = 3, .closed_forms = false}),
+            expected);
+  EXPECT_EQ(FindRationalRootsByDivisorPairs(c), expected);
+}
+
+constexpr std::int32_t kTop = 2147483647;
+constexpr std::int32_t kRich = 2095133040;  // 2^4 3^4 5 7 11 13 17 19: 1600 divisors
+
+INSTANTIATE_TEST_SUITE_P(
+    Search, LowDegreeTest,
+    testing::Values(
+        LowDegreeCase{"LinearNegativeLead", {3, -6}, {"1/2"}},
+        LowDegreeCase{"LinearExtremes", {-kTop, -kTop}, {"-1/1"}},
+        LowDegreeCase{"LinearCoprimeExtremes", {kTop - 1, kTop}, {"-2147483646/2147483647"}},
+        LowDegreeCase{"LinearZeroRoot", {0, 5}, {"0"}},
+        // Every pair (k, k) with k | A lands on the residue of -1.
+        LowDegreeCase{"LinearAliased", {kRich, kRich}, {"-1/1"}},
+        LowDegreeCase{"QuadraticAliased", {-kRich, 0, kRich}, {"1/1", "-1/1"}},
+        LowDegreeCase{"QuadraticSquareDiscriminant", {1, -5, 6}, {"1/2", "1/3"}},
+        LowDegreeCase{"QuadraticNonSquare", {-2, 0, 1}, {}},
+        LowDegreeCase{"QuadraticNegativeDiscriminant", {1, 1, 1}, {}},
+        LowDegreeCase{"QuadraticDoubleRoot", {9, -12, 4}, {"3/2"}},
+        LowDegreeCase{"QuadraticZeroRoot", {0, 3, 6}, {"0", "-1/2"}},
+        LowDegreeCase{"QuadraticNegativeLead", {2, 1, -1}, {"-1/1", "2/1"}},
+        // The largest discriminant, 4 (2^31 - 1)^2 + (2^31 - 1)^2, beyond 64 bits.
+        LowDegreeCase{"QuadraticDiscriminantBeyond64Bits", {-kTop, kTop, kTop}, {}},
+        LowDegreeCase{"QuadraticExtremeSquare", {-kTop, 0, kTop}, {"1/1", "-1/1"}},
+        // Two large integer roots, 46340 and 46341, in order.
+        LowDegreeCase{"QuadraticLargeRoots", {2147441940, -92681, 1}, {"46340/1", "46341/1"}},
+        LowDegreeCase{"QuadraticOneRational", {0, -kTop, kTop}, {"0", "1/1"}}),
+    [](const testing::TestParamInfo<LowDegreeCase>& info) { return info.param.name; });
+
+TEST(FindRationalRoots, LowDegreeFormulasAgreeWithTheSearchOnRandomEquations) {
+  // Full-range coefficients, and products of two random linear factors.
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<std::int32_t> any(-kTop, kTop);
+  std::uniform_int_distribution<std::int32_t> factor(-46340, 46340);
+  for (int round = 0; round < 2000; ++round) {
+    Coeffs c;
+    if (round % 2 == 0) {
+      c = {any(rng), any(rng)};
+      if (round % 4 == 0) c.push_back(any(rng));
+    } else {
+      Poly poly;
+      poly.MultiplyByLinear(factor(rng), factor(rng));
+      poly.MultiplyByLinear(factor(rng), factor(rng));
+      const auto product = poly.ToCoeffs();
+      if (!product) continue;
+      c = *product;
+    }
+    if (c.size() < 2 || c.back() == 0) continue;
+    ASSERT_EQ(FindRationalRoots(c), FindRationalRoots(c, {.closed_forms = false}))
+        << "round " << round;
+  }
+}
+
+// --- Divisor pairs that alias one root ------------------------------------
+
+TEST(FindRationalRoots, AliasedPairsOfHighDegree) {
+  // (x + 1) R with R's ends both A: every pair (k, k), k | A, reduces to -1,
+  // and each must be discarded as not in lowest terms.
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> unit(-1, 1);
+  Coeffs r(1000);
+  for (auto& x : r) x = unit(rng);
+  r.front() = r.back() = kRich;
+  Poly poly;
+  poly.MultiplyByLinear(1, -1);
+  poly.MultiplyBy(r);
+  const Coeffs c = *poly.ToCoeffs();
+  ASSERT_EQ(c.size(), 1001u);
+  const std::vector<Fraction> roots = FindRationalRoots(c);
+  EXPECT_EQ(roots, FindRationalRootsByDivisorPairs(c));
+  EXPECT_EQ(roots, FindRationalRoots(c, {.escalation_threshold = 0, .seed = 11}));
+  EXPECT_NE(std::find(roots.begin(), roots.end(), Fraction{-1, 1}), roots.end());
+  // A x^1000 + A x^999: degree 1 once x^999 is divided out.
+  Coeffs stripped(1001, 0);
+  stripped[999] = stripped[1000] = kRich;
+  EXPECT_EQ(FindRationalRoots(stripped), RootsFromText({"0", "-1/1"}));
+}
+
+// --- Equations that no fixed small prime can thin out ---------------------
 
 // (x^144 - 1)(x^60 - 1)(x^46 - 1)(x^52 - 1)(x^58 - 1) times `last`: the
 // factors x^m - 1 vanish on F_l^* wherever (l - 1) | m, which covers every
@@ -393,12 +528,12 @@ TEST(SieveBlind, ClosedFormWithAPlantedRoot) {
 // carry a planted root. Where the divisor-pair search is affordable it is the
 // independent check; everywhere the roots must be exact and complete.
 TEST(SieveBlind, FixtureEquationsListExactlyTheirRoots) {
-  const auto equations = fixtures::ReadSieveBlind(QUELBRIN_SIEVE_BLIND_FIXTURE);
+  const auto equations = fixtures::ReadFixtureEquations(QUELBRIN_SIEVE_BLIND_FIXTURE);
   ASSERT_GE(equations.size(), 8u);
   for (const auto& equation : equations) {
     const Coeffs& c = equation.coefficients;
     std::vector<std::string> texts = {"1/1", "-1/1"};
-    if (!equation.planted_root.empty()) texts.push_back(equation.planted_root);
+    if (!equation.roots_line.empty()) texts.push_back(equation.roots_line);
     std::vector<Fraction> expected = RootsFromText(texts);
     std::sort(expected.begin(), expected.end(), [](const Fraction& x, const Fraction& y) {
       return std::make_tuple(x.Denominator, std::abs(x.Numerator), x.Numerator < 0) <
@@ -406,10 +541,38 @@ TEST(SieveBlind, FixtureEquationsListExactlyTheirRoots) {
     });
     const std::size_t degree = c.size() - 1;
     EXPECT_EQ(FindRationalRoots(c), expected) << "degree " << degree;
-    if (!equation.planted_root.empty()) {
+    if (!equation.roots_line.empty()) {
       EXPECT_EQ(FindRationalRootsByDivisorPairs(c), expected) << "degree " << degree;
       EXPECT_EQ(FindRationalRoots(c, {.escalation_threshold = 0, .seed = degree}), expected);
     }
+  }
+}
+
+// Divisors of a_0 that pass every fixed prime and the 62-bit prime the
+// word test once used, without being roots. They must be turned away before
+// the exact test, and the exact test must be cheap for any that get there.
+TEST(FakeRoots, FixtureEquationsListExactlyTheirRoots) {
+  const auto equations = fixtures::ReadFixtureEquations(QUELBRIN_FAKE_ROOTS_FIXTURE);
+  ASSERT_GE(equations.size(), 3u);
+  for (const auto& equation : equations) {
+    const Coeffs& c = equation.coefficients;
+    std::vector<std::string> texts;
+    std::istringstream listed(equation.roots_line);
+    for (std::string t; listed >> t;) texts.push_back(t);
+    const std::vector<Fraction> expected = RootsFromText(texts);
+    EXPECT_EQ(FindRationalRoots(c), expected);
+    EXPECT_EQ(FindRationalRoots(c, {.seed = 12}), expected);
+    EXPECT_EQ(FindRationalRoots(c, {.escalation_threshold = 0, .seed = 13}), expected);
+    EXPECT_EQ(FindRationalRootsByDivisorPairs(c), expected);
+  }
+}
+
+TEST(WordPrimes, AreDistinctPrimesBelow2To62) {
+  std::set<std::uint64_t> seen;
+  for (std::uint64_t p : kWordPrimes) {
+    EXPECT_TRUE(n_is_prime(p)) << p;
+    EXPECT_LT(p, std::uint64_t{1} << 62);
+    EXPECT_TRUE(seen.insert(p).second) << p;
   }
 }
 
