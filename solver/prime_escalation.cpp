@@ -1,6 +1,7 @@
 #include "solver/prime_escalation.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <random>
 #include <utility>
@@ -46,23 +47,13 @@ static_assert(kPrimes.size() == kDrawablePrimes);
 PrimeDraw::PrimeDraw(std::span<const std::int32_t> a, std::uint64_t lead, std::uint64_t seed)
     : coefficients_(a), lead_(lead), seed_(seed), remaining_(kPrimes.size()), left_(kPrimes) {}
 
-bool PrimeDraw::CanDraw() const {
-  if (drawn_ >= kMaxEscalationPrimes) return false;
-  for (std::size_t i = 0; i < remaining_; ++i)
-    if (lead_ % left_[i] != 0) return true;
-  return false;
-}
-
 ResidueSieve PrimeDraw::Draw() {
-  if (!seeded_) {
-    // Seeded on the first draw only: most searches never draw.
-    random_.seed(SearchRandom(seed_, 0));
-    seeded_ = true;
-  }
+  assert(CanDraw() && lead_ < (std::uint64_t{1} << 32));
+  if (!random_) random_.emplace(SearchRandom(seed_, 0));
   for (;;) {
     // Draw without replacement: move the chosen prime out of the live range.
     std::uniform_int_distribution<std::size_t> pick(0, remaining_ - 1);
-    std::swap(left_[pick(random_)], left_[--remaining_]);
+    std::swap(left_[pick(*random_)], left_[--remaining_]);
     const std::uint32_t prime = left_[remaining_];
     if (lead_ % prime == 0) continue;
     ++drawn_;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <span>
 
@@ -26,8 +27,10 @@ class PrimeDraw {
   // can know the primes in advance; any other seed makes the draw repeatable.
   PrimeDraw(std::span<const std::int32_t> coefficients, std::uint64_t lead, std::uint64_t seed);
 
-  // Whether another prime may still be drawn.
-  bool CanDraw() const;
+  // Whether another prime may still be drawn. A leading coefficient below
+  // 2^32 has at most three prime factors in the range, so primes never run
+  // out before the limit does.
+  bool CanDraw() const { return drawn_ < kMaxEscalationPrimes; }
 
   // The sieve of a prime not drawn before and not dividing `lead`; only when
   // CanDraw(). A sieve without roots proves that there is no rational root.
@@ -37,8 +40,7 @@ class PrimeDraw {
   std::span<const std::int32_t> coefficients_;
   std::uint64_t lead_;
   std::uint64_t seed_;
-  bool seeded_ = false;
-  std::mt19937_64 random_;
+  std::optional<std::mt19937_64> random_;  // seeded on the first draw: most searches never draw
   int drawn_ = 0;
   std::size_t remaining_;
   std::array<std::uint16_t, kDrawablePrimes> left_;

@@ -25,31 +25,50 @@
 // root of P modulo l. A candidate whose residue is not a root of P modulo such
 // a prime therefore cannot be a root, and a prime at which P has no root at
 // all proves that no candidate is. The same argument holds for every sieving
-// prime, the fixed small ones and the drawn ones, and for the large word
-// prime of the tester. Filters only ever discard candidates that fail a
-// necessary condition; every candidate that passes them is decided by an
-// exact test over the integers, so what is listed is exactly the set of true
-// roots, whichever primes were drawn.
+// prime, the fixed small ones and the drawn ones, and for the word prime of
+// the tester. A pair is skipped as not in lowest terms only when a prime
+// divides both its numerator and its denominator. Filters only ever discard
+// candidates that fail a necessary condition; every candidate that passes
+// them is decided by an exact test over the integers, so what is listed is
+// exactly the set of true roots, whichever primes were drawn. Degrees 1 and 2
+// are solved by their formulas instead, which are exact.
 //
-// Why no equation is slow. The work is: the root sets modulo the 18 primes up
-// to 61 (n additions and at most 61^2 vector multiply-adds each); then, only
-// when these leave more than a few candidates, the root sets modulo at most
-// kMaxEscalationPrimes primes drawn at random from [256, 1024), at most
-// 1024^2 vector multiply-adds each; then, per denominator and sign, one lookup
-// per root residue of the index and one cheap residue test per numerator
-// found; and a Horner pass of n steps modulo a 62-bit prime for each
-// candidate that passes every sieve. An equation can defeat any fixed set of
-// primes: if P vanishes on all of F_l^* for every small l, every candidate
-// passes them, and with the richest ends below 2^31 there are 276 480
-// candidates of a Horner pass each. It cannot defeat the drawn primes. They
-// are chosen after the equation is known, from entropy the equation does not
-// determine, and P has many roots modulo a prime l only where it has many
-// irreducible factors over Q (on average over l, one root per factor) or where
-// its coefficients were spent on satisfying that prime's congruences, about
+// Why no equation is slow. Each stage is bounded by what it does itself, not
+// by a guess about the equation:
+// - The root sets modulo the 18 primes up to 61: n additions and at most 61^2
+//   vector multiply-adds each. A prime without a root ends the search.
+// - At most kMaxEscalationPrimes primes drawn at random from [256, 1024) in
+//   the whole search, each n additions and at most 1024^2 vector
+//   multiply-adds. They are drawn after the equation is known, from entropy
+//   it does not determine, and for three reasons: while an estimate assuming
+//   evenly spread residues says many candidates pass (it only ever draws
+//   primes early, it decides nothing); while the enumeration would visit more
+//   than kVisitBudget candidates, counted exactly from the index's buckets;
+//   and whenever more candidates have actually passed every sieve so far than
+//   a drawn prime costs in word tests. The estimate alone could be fooled:
+//   divisors crowd on the residue 0 of the primes that divide them, where
+//   P(0) = a_0 = 0 too, so an equation can let a chosen set of divisors
+//   through every fixed prime while looking selective.
+// - The enumeration: per denominator and sign, one lookup per root residue of
+//   the index, and per numerator found one mask test for a shared prime, which
+//   turns every pair (kp, kq) away before any sieve, then the residue tests.
+// - The tests: a Horner pass of n steps modulo a word prime drawn per search
+//   from 256 primes below 2^62, then the exact division, which gives up as
+//   soon as the quotient outgrows the bound that any true quotient obeys, so
+//   it costs at most n steps on numbers of about n + 36 bits.
+// An equation can defeat any fixed set of primes: if P vanishes on all of
+// F_l^* for every small l, every candidate passes them, and with the richest
+// ends below 2^31 there are 276 480 candidates. It cannot defeat the drawn
+// ones. P has many roots modulo a prime l only where it has many irreducible
+// factors over Q (on average over l, one root per factor) or where its
+// coefficients were spent on satisfying that prime's congruences, about
 // log2(l) bits per forced root, of the roughly 32 000 bits a degree-1000
-// equation has. Each drawn prime with r roots keeps about r/l of the
-// candidates; a few of them leave a handful from any number, and a drawn
-// prime with no root ends the search at once.
+// equation has. A non-root that passes every drawable prime and every word
+// prime costs the equation about 118 * 9 + 256 * 62 bits, so at most one can
+// be built to reach the exact division whatever is drawn; a non-root built
+// for fewer of them reaches it only when the draw happens to pick those.
+// Each drawn prime with r roots keeps about r/l of the candidates, so a few
+// leave a handful from any number, and one with no root ends the search.
 
 namespace quelbrin {
 
@@ -127,6 +146,11 @@ std::optional<NumeratorIndex> ChooseIndex(std::vector<ResidueSieve>& sieves,
 // cut them down: each visit costs a few residue tests.
 constexpr std::size_t kVisitBudget = std::size_t{1} << 17;
 
+// A drawn prime costs about as much as this many word tests at any degree:
+// n + min(n, l) l / lanes vector steps against the n steps of a Horner pass
+// modulo the word prime. Fewer candidates that passed are cheaper to test.
+constexpr std::size_t kPassedPerDraw = 8;
+
 // Whether enumerating the candidates through `index` (every numerator for
 // each denominator and sign when there is none) visits more than `budget`.
 bool VisitsExceed(const std::optional<NumeratorIndex>& index, std::span<const Divisor> dens,
@@ -176,6 +200,7 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
   const std::vector<Divisor> dens = Divisors(lead_factors, shared);
   const std::vector<Divisor> nums = Divisors(Factor(constant), shared);
   const double threshold = static_cast<double>(tuning.escalation_threshold);
+  const std::size_t passed_limit = tuning.escalation_threshold == 0 ? 0 : kPassedPerDraw;
   PrimeDraw draw(a, lead, tuning.seed);
   if (!sieves.empty()) {
     // The expected number of candidates that pass, were their residues spread
@@ -208,7 +233,7 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
   RootTester tester(a, SearchRandom(tuning.seed, 1));
   std::vector<Fraction> roots;
   // The candidates that passed every sieve, before their tests. Once more of
-  // them gather than the threshold, another prime is drawn: it now filters
+  // them gather than passed_limit, another prime is drawn: it now filters
   // what actually passed, whatever the estimate said, and is checked first
   // from then on, since the equation could not be built against it.
   std::vector<Fraction> passed;
@@ -233,7 +258,7 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
           if (!sieve.Admits(num.value, sign, sieve.InverseOf(den.value))) return;
         passed.push_back(
             {sign * static_cast<std::int64_t>(num.value), static_cast<std::int64_t>(den.value)});
-        if (static_cast<double>(passed.size()) <= threshold) return;
+        if (passed.size() <= passed_limit) return;
         if (draw.CanDraw()) {
           const ResidueSieve& drawn = late.emplace_back(draw.Draw());
           if (drawn.RootCount() == 0) {

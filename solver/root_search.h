@@ -24,7 +24,8 @@ struct Fraction {
 // How the search spends its effort; the result never depends on it.
 struct SearchTuning {
   // Sieve further with randomly drawn primes while more than this many
-  // candidates are expected to pass the sieves; 0 always draws the most.
+  // candidates are expected to pass the sieves; 0 always draws the most,
+  // also on the candidates that have passed.
   std::uint64_t escalation_threshold = 16;
   // The seed of every random choice (the drawn primes, the word prime); 0
   // takes them from the system's entropy.

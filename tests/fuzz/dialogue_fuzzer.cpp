@@ -341,11 +341,14 @@ bool CheckSearchLines(const std::vector<std::int32_t>& a, const std::vector<std:
   }
 
   // Sieving through the drawn primes however few candidates there are lists
-  // the same roots: the escalation never loses one. Only for low degrees,
-  // where eight root sets cost little; the unit tests cover high ones.
+  // the same roots: the escalation never loses one, and the general search
+  // agrees with the formulas for degrees 1 and 2. Only for low degrees, where
+  // eight root sets cost little; the unit tests cover high ones.
   if (a.size() <= 65) {
     const quelbrin::SearchTuning always_escalate{
-        .escalation_threshold = 0, .seed = std::uint64_t{1} + static_cast<std::uint32_t>(a[0])};
+        .escalation_threshold = 0,
+        .seed = std::uint64_t{1} + static_cast<std::uint32_t>(a[0]),
+        .closed_forms = false};
     const std::vector<quelbrin::Fraction> escalated =
         quelbrin::FindRationalRoots(a, always_escalate);
     Require(escalated.size() == listed.size());
