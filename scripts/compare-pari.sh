@@ -8,7 +8,10 @@
 #
 # Both figures are processor time per search, in microseconds: Quelbrin's from
 # Google Benchmark, PARI's from getabstime() over repeated nfroots calls (at
-# least three, and at least half a second in all).
+# least three, and at least half a second in all). A second table times whole
+# processes on the same equations: quelbrin-cli --roots and gp -q, each given
+# the equation `copies` times (default 10; set COPIES), best wall time of three
+# runs, start-up included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 filter=${1:-.}
@@ -21,7 +24,7 @@ if ! command -v gp >/dev/null; then
 fi
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target quelbrin_bench >/dev/null
+cmake --build build -j"$(nproc)" --target quelbrin_bench quelbrin-cli >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,3 +54,26 @@ awk 'NR == FNR { q[$1] = $2; next }
      { ratio = q[$1] > 0 ? $2 / q[$1] : 0
        printf "%-20s %14.1f %16.1f %7.0fx %d\n", $1, q[$1], $2, ratio, $3 }' \
   "$work/quelbrin.out" "$work/pari.out"
+
+# Whole processes: each equation repeated, as typed for quelbrin-cli and as
+# nfroots calls for gp.
+copies=${COPIES:-10}
+best_of_three() {
+  local best="" t TIMEFORMAT=%R
+  for _ in 1 2 3; do
+    t=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+  done
+  echo "$best"
+}
+echo
+printf '%-20s %16s %16s %8s   (%s copies each, whole process, s)\n' equation quelbrin-cli "gp nfroots" ratio "$copies"
+while read -r name rest; do
+  for _ in $(seq "$copies"); do echo "$rest"; done >"$work/input"
+  for _ in $(seq "$copies"); do
+    echo "$rest" | awk '{ printf "print(nfroots(, Pol([%s", $2; for (i = 3; i <= NF; i++) printf ",%s", $i; print "])));" }'
+  done >"$work/input.gp"
+  q=$(best_of_three sh -c "exec build/app/quelbrin-cli --roots <'$work/input'")
+  g=$(best_of_three gp -q -s 512M "$work/input.gp")
+  awk -v n="$name" -v q="$q" -v g="$g" 'BEGIN { printf "%-20s %16.3f %16.3f %7.0fx\n", n, q, g, (q > 0 ? g / q : 0) }'
+done <"$work/equations"
