@@ -10,8 +10,8 @@
 # Google Benchmark, PARI's from getabstime() over repeated nfroots calls (at
 # least three, and at least half a second in all). A second table times whole
 # processes on the same equations: quelbrin-cli --roots and gp -q, each given
-# the equation `copies` times (default 10; set COPIES), best wall time of three
-# runs, start-up included.
+# the equation as many times as PARI's calls need for about a second (at least
+# 10, at most 100 000), best wall time of three runs, start-up included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 filter=${1:-.}
@@ -57,23 +57,27 @@ awk 'NR == FNR { q[$1] = $2; next }
 
 # Whole processes: each equation repeated, as typed for quelbrin-cli and as
 # nfroots calls for gp.
-copies=${COPIES:-10}
 best_of_three() {
   local best="" t TIMEFORMAT=%R
   for _ in 1 2 3; do
-    t=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+    t=$({ time "$@" </dev/null >/dev/null 2>&1; } 2>&1)
     if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
   done
   echo "$best"
 }
 echo
-printf '%-20s %16s %16s %8s   (%s copies each, whole process, s)\n' equation quelbrin-cli "gp nfroots" ratio "$copies"
+printf '%-20s %8s %16s %16s %8s   (whole process, s)\n' equation copies quelbrin-cli "gp nfroots" ratio
 while read -r name rest; do
-  for _ in $(seq "$copies"); do echo "$rest"; done >"$work/input"
-  for _ in $(seq "$copies"); do
-    echo "$rest" | awk '{ printf "print(nfroots(, Pol([%s", $2; for (i = 3; i <= NF; i++) printf ",%s", $i; print "])));" }'
-  done >"$work/input.gp"
+  copies=$(awk -v n="$name" '$1 == n { c = int(1e6 / ($2 > 0 ? $2 : 1)); print (c < 10 ? 10 : (c > 100000 ? 100000 : c)) }' "$work/pari.out")
+  awk -v c="$copies" '{ for (k = 0; k < c; k++) print }' <<<"$rest" >"$work/input"
+  awk -v c="$copies" '{
+    line = "print(nfroots(, Pol([" $2
+    for (i = 3; i <= NF; i++) line = line "," $i
+    line = line "])));"
+    for (k = 0; k < c; k++) print line
+  }' <<<"$rest" >"$work/input.gp"
   q=$(best_of_three sh -c "exec build/app/quelbrin-cli --roots <'$work/input'")
   g=$(best_of_three gp -q -s 512M "$work/input.gp")
-  awk -v n="$name" -v q="$q" -v g="$g" 'BEGIN { printf "%-20s %16.3f %16.3f %7.0fx\n", n, q, g, (q > 0 ? g / q : 0) }'
+  awk -v n="$name" -v c="$copies" -v q="$q" -v g="$g" \
+    'BEGIN { printf "%-20s %8d %16.3f %16.3f %7.0fx\n", n, c, q, g, (q > 0 ? g / q : 0) }'
 done <"$work/equations"

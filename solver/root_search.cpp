@@ -239,7 +239,6 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
   std::vector<Fraction> passed;
   std::vector<ResidueSieve> late;
   late.reserve(kMaxEscalationPrimes);
-  bool proven_rootless = false;
   auto test_passed = [&] {
     for (const Fraction& f : passed)
       if (tester.IsRoot(f.Numerator, static_cast<std::uint64_t>(f.Denominator))) roots.push_back(f);
@@ -250,7 +249,6 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
       // Most candidates fail the first sieve they meet, so each inverse is
       // taken when a candidate reaches its sieve rather than for every sieve.
       auto consider = [&](const Divisor& num) {
-        if (proven_rootless) return;
         if ((num.marked & den.marked) != 0) return;  // not in lowest terms
         for (const ResidueSieve& sieve : late)
           if (!sieve.Admits(num.value, sign, sieve.InverseOf(den.value))) return;
@@ -258,27 +256,24 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
           if (!sieve.Admits(num.value, sign, sieve.InverseOf(den.value))) return;
         passed.push_back(
             {sign * static_cast<std::int64_t>(num.value), static_cast<std::int64_t>(den.value)});
-        if (passed.size() <= passed_limit) return;
-        if (draw.CanDraw()) {
-          const ResidueSieve& drawn = late.emplace_back(draw.Draw());
-          if (drawn.RootCount() == 0) {
-            proven_rootless = true;
-            return;
-          }
-          std::erase_if(passed, [&](const Fraction& f) {
-            const std::uint64_t d = static_cast<std::uint64_t>(f.Denominator);
-            return !drawn.Admits(Magnitude(f.Numerator), f.Numerator < 0 ? -1 : 1,
-                                 drawn.InverseOf(d));
-          });
-        }
-        test_passed();
       };
       if (index) {
         index->ForEachMatching(den.value, sign, consider);
       } else {
         std::for_each(nums.begin(), nums.end(), consider);
       }
-      if (proven_rootless) return {};
+      // Checked once per denominator and sign, which keeps the loop above
+      // small; what one pass adds is bounded by the visit budget.
+      if (passed.size() <= passed_limit) continue;
+      if (draw.CanDraw()) {
+        const ResidueSieve& drawn = late.emplace_back(draw.Draw());
+        if (drawn.RootCount() == 0) return {};
+        std::erase_if(passed, [&](const Fraction& f) {
+          return !drawn.Admits(Magnitude(f.Numerator), f.Numerator < 0 ? -1 : 1,
+                               drawn.InverseOf(static_cast<std::uint64_t>(f.Denominator)));
+        });
+      }
+      test_passed();
     }
   }
   test_passed();
