@@ -1,16 +1,10 @@
 #include "console/token_reader.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 
 namespace quelbrin {
 
 namespace {
-
-constexpr std::size_t kBlockSize = 64 * 1024;
 
 // An accepted number folds to at most 13 bytes; a kept text of 14 or more
 // bytes must therefore be refusable by its length alone.
@@ -33,11 +27,12 @@ bool FoldedAway(std::string_view kept, char c) {
   return c == '0' && (kept == "0" || kept == "+0" || kept == "-0");
 }
 
-// True when a read would return at once: input is ready, or the other end has
-// hung up. A descriptor that cannot be polled counts as not ready.
-bool InputReady(int fd) {
-  pollfd query{fd, POLLIN, 0};
-  return poll(&query, 1, 0) == 1 && (query.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+// The columns that the bytes of a token take: one per byte that does not
+// continue a UTF-8 sequence.
+std::uint64_t Width(std::string_view bytes) {
+  std::uint64_t width = 0;
+  for (char c : bytes) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return width;
 }
 
 }  // namespace
@@ -60,46 +55,56 @@ void AppendTokenBytes(std::string& kept, std::string_view bytes) {
   }
 }
 
-TokenReader::TokenReader(int fd, std::function<void()> before_wait)
-    : fd_(fd), before_wait_(std::move(before_wait)), block_(kBlockSize) {}
-
 bool TokenReader::Fill() {
-  begin_ = end_ = 0;
-  if (ended_) return false;
-  if (!InputReady(fd_)) before_wait_();
-  for (;;) {
-    const ssize_t got = read(fd_, block_.data(), block_.size());
-    if (got > 0) {
-      end_ = static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A descriptor left non-blocking by whoever opened it: wait here.
-      pollfd query{fd_, POLLIN, 0};
-      poll(&query, 1, -1);
-      continue;
-    }
-    if (got < 0) error_ = errno;
-    ended_ = true;
-    return false;
-  }
+  at_ = 0;
+  bytes_ = {};
+  return source_.Read(bytes_);
 }
 
-bool TokenReader::Next(std::string& token) {
-  for (;;) {
-    while (begin_ < end_ && IsSeparator(block_[begin_])) ++begin_;
-    if (begin_ < end_) break;
-    if (!Fill()) return false;
+bool TokenReader::OnlySeparatorsLeft() const {
+  for (std::size_t i = at_; i < bytes_.size(); ++i) {
+    if (!IsSeparator(bytes_[i])) return false;
   }
-  token.clear();
+  return true;
+}
+
+TokenReader::Item TokenReader::Next(Token& token) {
   for (;;) {
-    const std::size_t start = begin_;
-    while (begin_ < end_ && !IsSeparator(block_[begin_])) ++begin_;
-    AppendTokenBytes(token, std::string_view(block_.data() + start, begin_ - start));
-    // A token ends at a separator or at the end of the input.
-    if (begin_ < end_ || !Fill()) return true;
+    while (at_ < bytes_.size()) {
+      const char c = bytes_[at_];
+      if (!IsSeparator(c)) break;
+      ++at_;
+      if (c == '\n') {
+        ++line_;
+        column_ = 1;
+        return Item::kLineEnd;
+      }
+      column_ = c == '\t' ? (column_ + 7) / 8 * 8 + 1 : column_ + 1;
+    }
+    if (at_ < bytes_.size()) break;
+    if (!Fill()) return Item::kEnd;
   }
+  token.text.clear();
+  token.line = line_;
+  token.column = column_;
+  for (;;) {
+    const std::size_t start = at_;
+    while (at_ < bytes_.size() && !IsSeparator(bytes_[at_])) ++at_;
+    const std::string_view piece = bytes_.substr(start, at_ - start);
+    AppendTokenBytes(token.text, piece);
+    column_ += Width(piece);
+    if (at_ < bytes_.size()) break;
+    const bool cut = source_.cut();
+    if (!Fill()) {
+      if (source_.error() != 0) return Item::kEnd;
+      token.end_column = column_;
+      token.cut = cut;
+      return Item::kToken;
+    }
+  }
+  token.end_column = column_;
+  token.cut = source_.cut() && OnlySeparatorsLeft();
+  return Item::kToken;
 }
 
 }  // namespace quelbrin

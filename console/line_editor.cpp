@@ -1,0 +1,107 @@
+#include "console/line_editor.h"
+
+#include <histedit.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+namespace quelbrin {
+
+namespace {
+
+// How many lines the history keeps: enough to recall the equations of a
+// session, few enough that pasted degree-1000 lines stay a few megabytes.
+constexpr int kHistoryLines = 200;
+
+// libedit decodes the keys and encodes the prompt through the character type
+// of the locale; the console's texts are UTF-8, so it needs a UTF-8 one. The
+// user's own is taken when it is UTF-8, else C.UTF-8. Nothing else in the
+// program depends on the locale.
+void UseUtf8CharacterType() {
+  if (std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
+    return;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+FILE* OpenDuplicate(int fd, const char* mode) {
+  const int copy = dup(fd);
+  if (copy < 0) return nullptr;
+  FILE* file = fdopen(copy, mode);
+  if (file == nullptr) close(copy);
+  return file;
+}
+
+}  // namespace
+
+LineEditorSource::LineEditorSource(std::function<std::string()> prompt,
+                                   std::function<void()> before_read)
+    : prompt_(std::move(prompt)), before_read_(std::move(before_read)) {}
+
+std::unique_ptr<LineEditorSource> LineEditorSource::Open(int in, int out,
+                                                         std::function<std::string()> prompt,
+                                                         std::function<void()> before_read) {
+  UseUtf8CharacterType();
+  std::unique_ptr<LineEditorSource> source(
+      new LineEditorSource(std::move(prompt), std::move(before_read)));
+  source->in_ = OpenDuplicate(in, "r");
+  source->out_ = OpenDuplicate(out, "w");
+  if (source->in_ == nullptr || source->out_ == nullptr) return nullptr;
+  source->editor_ = el_init("quelbrin-cli", source->in_, source->out_, source->out_);
+  source->history_ = history_init();
+  if (source->editor_ == nullptr || source->history_ == nullptr) return nullptr;
+  HistEvent event;
+  history(source->history_, &event, H_SETSIZE, kHistoryLines);
+  history(source->history_, &event, H_SETUNIQUE, 1);
+  el_set(source->editor_, EL_CLIENTDATA, source.get());
+  el_set(source->editor_, EL_PROMPT, &LineEditorSource::PromptOf);
+  el_set(source->editor_, EL_EDITOR, "emacs");
+  el_set(source->editor_, EL_HIST, history, source->history_);
+  // libedit puts the terminal back in order before a signal ends the program.
+  el_set(source->editor_, EL_SIGNAL, 1);
+  el_source(source->editor_, nullptr);
+  return source;
+}
+
+LineEditorSource::~LineEditorSource() {
+  if (editor_ != nullptr) el_end(editor_);
+  if (history_ != nullptr) history_end(history_);
+  if (in_ != nullptr) std::fclose(in_);
+  if (out_ != nullptr) std::fclose(out_);
+}
+
+char* LineEditorSource::PromptOf(editline* editor) {
+  void* data = nullptr;
+  el_get(editor, EL_CLIENTDATA, &data);
+  return static_cast<LineEditorSource*>(data)->shown_prompt_.data();
+}
+
+bool LineEditorSource::Read(std::string_view& bytes) {
+  cut_ = false;
+  if (ended_) return false;
+  before_read_();
+  shown_prompt_ = prompt_();
+  if (!shown_prompt_.empty()) shown_prompt_ += ' ';
+  int edit = 1;
+  el_get(editor_, EL_EDITMODE, &edit);
+  int count = 0;
+  errno = 0;
+  const char* line = el_gets(editor_, &count);
+  std::fflush(out_);
+  if (line == nullptr || count <= 0) {
+    if (count < 0) error_ = errno != 0 ? errno : EIO;
+    ended_ = true;
+    return false;
+  }
+  bytes = std::string_view(line, static_cast<std::size_t>(count));
+  cut_ = edit == 0 && MayBeCutByTerminal(bytes);
+  if (bytes.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+    HistEvent event;
+    history(history_, &event, H_ENTER, line);
+  }
+  return true;
+}
+
+}  // namespace quelbrin
