@@ -62,6 +62,7 @@ std::unique_ptr<LineEditorSource> LineEditorSource::Open(int in, int out,
   // libedit puts the terminal back in order before a signal ends the program.
   el_set(source->editor_, EL_SIGNAL, 1);
   el_source(source->editor_, nullptr);
+  source->KeepEditing();
   return source;
 }
 
@@ -70,6 +71,15 @@ LineEditorSource::~LineEditorSource() {
   if (history_ != nullptr) history_end(history_);
   if (in_ != nullptr) std::fclose(in_);
   if (out_ != nullptr) std::fclose(out_);
+}
+
+void LineEditorSource::KeepEditing() {
+  // libedit hands the terminal back to the terminal's own line editing after
+  // each line. Keys typed while a line is answered would then be held by the
+  // terminal with its line length limit; in libedit's mode they wait whole.
+  int edit = 1;
+  el_get(editor_, EL_EDITMODE, &edit);
+  if (edit != 0) el_set(editor_, EL_PREP_TERM, 1);
 }
 
 char* LineEditorSource::PromptOf(editline* editor) {
@@ -90,13 +100,16 @@ bool LineEditorSource::Read(std::string_view& bytes) {
   errno = 0;
   const char* line = el_gets(editor_, &count);
   std::fflush(out_);
+  KeepEditing();
   if (line == nullptr || count <= 0) {
     if (count < 0) error_ = errno != 0 ? errno : EIO;
     ended_ = true;
     return false;
   }
   bytes = std::string_view(line, static_cast<std::size_t>(count));
-  cut_ = edit == 0 && MayBeCutByTerminal(bytes);
+  // With editing, a line is cut only if it came while the terminal still held
+  // it, before the editor started, and then it has exactly the limit's length.
+  cut_ = edit == 0 ? MayBeCutByTerminal(bytes) : IsTerminalLineLimit(bytes);
   if (bytes.find_first_not_of(" \t\r\n") != std::string_view::npos) {
     HistEvent event;
     history(history_, &event, H_ENTER, line);

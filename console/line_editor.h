@@ -42,6 +42,7 @@ class LineEditorSource final : public ByteSource {
  private:
   LineEditorSource(std::function<std::string()> prompt, std::function<void()> before_read);
   static char* PromptOf(editline* editor);
+  void KeepEditing();
 
   std::function<std::string()> prompt_;
   std::function<void()> before_read_;
