@@ -54,10 +54,16 @@ Options:
   -h, --help     display this help and exit
   -V, --version  display the version and exit
 
-Exit status: 0 when every FILE was read, nothing was refused and, for the
-transcript, the input ended between equations; 1 when a FILE could not be
-read, a number or line was refused, an equation was left incomplete or the
-output could not be written; 2 for a usage error.
+Exit status:
+  0  every FILE was read, nothing was refused and, for the transcript, the
+     input ended between equations
+  1  a FILE could not be read, a number or a line was refused, an equation
+     was left incomplete, or the output could not be written
+  2  a usage error
+
+Examples:
+  printf '2 1 0 -1\n' | quelbrin-cli
+  printf '2 1 0 -1\n2 1 O -4\n1 2 3\n2 1 0 1\n' | quelbrin-cli --roots
 )";
 
 constexpr const char* kVersion = "quelbrin-cli " QUELBRIN_VERSION "\n";

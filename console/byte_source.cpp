@@ -1,6 +1,7 @@
 #include "console/byte_source.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,12 @@ bool InputReady(int fd) {
   return poll(&query, 1, 0) == 1 && (query.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
+// A terminal that holds each line until Enter, with its line length limit.
+bool IsCanonicalTerminal(int fd) {
+  termios modes{};
+  return isatty(fd) == 1 && tcgetattr(fd, &modes) == 0 && (modes.c_lflag & ICANON) != 0;
+}
+
 }  // namespace
 
 bool MayBeCutByTerminal(std::string_view line) {
@@ -32,7 +39,7 @@ bool IsTerminalLineLimit(std::string_view line) {
 
 DescriptorSource::DescriptorSource(int fd, std::function<void()> before_wait)
     : fd_(fd),
-      terminal_(isatty(fd) == 1),
+      terminal_(IsCanonicalTerminal(fd)),
       before_wait_(std::move(before_wait)),
       block_(kBlockSize) {}
 

@@ -39,7 +39,8 @@ class ByteSource {
 };
 
 // Blocks of up to 64 KiB read from a file descriptor, waiting on one left
-// non-blocking. On a terminal each read is one line, checked for a cut.
+// non-blocking. On a terminal in canonical mode each read is one line, checked
+// for a cut.
 class DescriptorSource final : public ByteSource {
  public:
   // `before_wait` runs whenever the next read may have to wait: the
@@ -52,7 +53,7 @@ class DescriptorSource final : public ByteSource {
 
  private:
   int fd_;
-  bool terminal_;
+  bool terminal_;  // canonical, so that a line may be cut
   std::function<void()> before_wait_;
   std::vector<char> block_;
   bool ended_ = false;
