@@ -14,6 +14,8 @@ struct history;
 
 namespace quelbrin {
 
+struct Libedit;
+
 // Lines typed at a terminal, read with libedit (the BSD line editor): the
 // line can be edited before Enter, earlier lines of the session come back
 // with the arrow keys, and a line may be of any length, since the editor
@@ -27,7 +29,7 @@ class LineEditorSource final : public ByteSource {
   // `in` is the terminal; the prompt and the line being edited are shown on
   // `out`, which is the same terminal. `prompt` is the text shown before each
   // line ("" for none), `before_read` runs before each line is awaited.
-  // Returns nullptr when libedit cannot be set up on them.
+  // Returns nullptr when libedit is not installed or cannot be set up on them.
   static std::unique_ptr<LineEditorSource> Open(int in, int out,
                                                 std::function<std::string()> prompt,
                                                 std::function<void()> before_read);
@@ -40,10 +42,12 @@ class LineEditorSource final : public ByteSource {
   bool cut() const override { return cut_; }
 
  private:
-  LineEditorSource(std::function<std::string()> prompt, std::function<void()> before_read);
+  LineEditorSource(const Libedit& libedit, std::function<std::string()> prompt,
+                   std::function<void()> before_read);
   static char* PromptOf(editline* editor);
   void KeepEditing();
 
+  const Libedit& libedit_;
   std::function<std::string()> prompt_;
   std::function<void()> before_read_;
   std::string shown_prompt_;
