@@ -80,7 +80,8 @@ class ConsoleWindow final : public WindowOperations {
       : out_(out),
         messages_(messages),
         transcript_(options.output == ConsoleOutput::kTranscript),
-        line_buffered_(options.line_buffered) {}
+        line_buffered_(options.line_buffered),
+        prompts_(transcript_ && options.terminal >= 0) {}
 
   std::string& input() { return input_; }
   const std::string& prompt() const { return prompt_; }
@@ -98,7 +99,10 @@ class ConsoleWindow final : public WindowOperations {
   std::string ReadInput() override { return input_; }
   void SetInput(const std::string& text) override { input_ = text; }
   void FocusInput() override {}
-  void SetPrompt(const std::string& text) override { prompt_ = text; }
+  // Kept only where it can be shown.
+  void SetPrompt(const std::string& text) override {
+    if (prompts_) prompt_ = text;
+  }
   void SetTitle(const std::string&) override {}
   void AppendLine(const std::string& text) override {
     if (!transcript_) return;
@@ -119,6 +123,7 @@ class ConsoleWindow final : public WindowOperations {
   Messages& messages_;
   const bool transcript_;
   const bool line_buffered_;
+  const bool prompts_;
   std::string input_;
   std::string prompt_{kDegreePrompt};
   std::string_view file_ = kStandardInput;

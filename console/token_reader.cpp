@@ -1,6 +1,7 @@
 #include "console/token_reader.h"
 
 #include <array>
+#include <cstdint>
 
 namespace quelbrin {
 
@@ -10,14 +11,20 @@ namespace {
 // bytes must therefore be refusable by its length alone.
 static_assert(kTokenKeep >= 14);
 
-constexpr std::array<bool, 256> kSeparators = [] {
-  std::array<bool, 256> separators{};
+// What each byte is: a separator, or a byte of a token and the columns it
+// takes, one unless it continues a UTF-8 sequence (10xxxxxx). One table
+// serves both the split and the count, in one pass over the bytes.
+constexpr std::uint8_t kSeparator = 2;
+constexpr std::array<std::uint8_t, 256> kKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int b = 0; b < 256; ++b) kinds[b] = (b & 0xC0) == 0x80 ? 0 : 1;
   for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
-    separators[static_cast<unsigned char>(c)] = true;
-  return separators;
+    kinds[static_cast<unsigned char>(c)] = kSeparator;
+  return kinds;
 }();
 
-bool IsSeparator(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
+std::uint8_t KindOf(char c) { return kKinds[static_cast<unsigned char>(c)]; }
+bool IsSeparator(char c) { return KindOf(c) == kSeparator; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Whether folding drops the byte `c` that follows the folded text `kept`
@@ -25,14 +32,6 @@ bool IsControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool FoldedAway(std::string_view kept, char c) {
   if (IsControl(c)) return kept.empty() || IsControl(kept.back());
   return c == '0' && (kept == "0" || kept == "+0" || kept == "-0");
-}
-
-// The columns that the bytes of a token take: one per byte that does not
-// continue a UTF-8 sequence.
-std::uint64_t Width(std::string_view bytes) {
-  std::uint64_t width = 0;
-  for (char c : bytes) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return width;
 }
 
 }  // namespace
@@ -58,7 +57,9 @@ void AppendTokenBytes(std::string& kept, std::string_view bytes) {
 bool TokenReader::Fill() {
   at_ = 0;
   bytes_ = {};
-  return source_.Read(bytes_);
+  const bool filled = source_.Read(bytes_);
+  cut_ = filled && source_.cut();
+  return filled;
 }
 
 bool TokenReader::OnlySeparatorsLeft() const {
@@ -72,6 +73,11 @@ TokenReader::Item TokenReader::Next(Token& token) {
   for (;;) {
     while (at_ < bytes_.size()) {
       const char c = bytes_[at_];
+      if (c == ' ') {
+        ++at_;
+        ++column_;
+        continue;
+      }
       if (!IsSeparator(c)) break;
       ++at_;
       if (c == '\n') {
@@ -89,12 +95,14 @@ TokenReader::Item TokenReader::Next(Token& token) {
   token.column = column_;
   for (;;) {
     const std::size_t start = at_;
-    while (at_ < bytes_.size() && !IsSeparator(bytes_[at_])) ++at_;
-    const std::string_view piece = bytes_.substr(start, at_ - start);
-    AppendTokenBytes(token.text, piece);
-    column_ += Width(piece);
+    std::uint64_t column = column_;
+    for (std::uint8_t kind; at_ < bytes_.size() && (kind = KindOf(bytes_[at_])) != kSeparator;
+         ++at_)
+      column += kind;
+    column_ = column;
+    AppendTokenBytes(token.text, bytes_.substr(start, at_ - start));
     if (at_ < bytes_.size()) break;
-    const bool cut = source_.cut();
+    const bool cut = cut_;
     if (!Fill()) {
       if (source_.error() != 0) return Item::kEnd;
       token.end_column = column_;
@@ -103,7 +111,7 @@ TokenReader::Item TokenReader::Next(Token& token) {
     }
   }
   token.end_column = column_;
-  token.cut = source_.cut() && OnlySeparatorsLeft();
+  token.cut = cut_ && OnlySeparatorsLeft();
   return Item::kToken;
 }
 

@@ -61,8 +61,9 @@ class TokenReader {
   ByteSource& source_;
   std::string_view bytes_;
   std::size_t at_ = 0;
+  bool cut_ = false;  // the source's cut() for the bytes at hand
   std::uint64_t line_ = 1;
-  std::uint64_t column_ = 1;
+  std::uint64_t column_ = 1;  // of the byte at hand
 };
 
 }  // namespace quelbrin
