@@ -146,12 +146,12 @@ bool LineEditorSource::Read(std::string_view& bytes) {
   errno = 0;
   const char* line = libedit_.gets(editor_, &count);
   std::fflush(out_);
-  KeepEditing();
   if (line == nullptr || count <= 0) {
     if (count < 0) error_ = errno != 0 ? errno : EIO;
     ended_ = true;
     return false;
   }
+  KeepEditing();
   bytes = std::string_view(line, static_cast<std::size_t>(count));
   // With editing, a line is cut only if it came while the terminal still held
   // it, before the editor started, and then it has exactly the limit's length.
