@@ -1,71 +1,125 @@
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "console/buffered_output.h"
 #include "console/console_session.h"
 
 namespace {
 
-constexpr const char* kHelp = R"(Usage: quelbrin-cli [OPTION]...
+constexpr const char* kHelp = R"(Usage: quelbrin-cli [OPTION]... [FILE]...
 Find every rational root of polynomial equations with integer coefficients.
 
-Standard input holds whitespace-separated numbers: for each equation the
-degree (1..1000), then the coefficients from the highest power down to the
-constant term (each in -2147483647..2147483647).
+Reads each FILE in turn, or standard input when FILE is - or there is none.
+The input holds whitespace-separated numbers: for each equation the degree
+(1..1000), then the coefficients from the highest power down to the constant
+term (each in -2147483647..2147483647).
 
-When standard input is not a terminal, standard output carries exactly the
-transcript, one line per line, UTF-8: the echo of every accepted number, then
-the roots as reduced fractions (0, p/q or -p/q) or a line saying that there is
-none. It is written in large blocks, and whenever no more input is ready, so
-a program that writes one equation into a pipe gets its answer at once. Each
-refused number is reported on standard error, one line each, after all the
-output that comes before it.
-When standard input is a terminal, the introduction and a prompt before each
-number are shown too, every line is written at once, and a refused number
-rings the terminal bell.
+By default standard output carries exactly the transcript of the window's
+dialogue, one line per line, UTF-8: the echo of every accepted number, then
+the roots as reduced fractions (0, p/q or -p/q) or a line saying that there
+is none. As in the window, a refused number is left out and the next number
+takes its place, and an equation may go on from one FILE into the next.
+
+With --roots, each input line that holds a number is one equation, and
+standard output carries one line for each, in the same order: its roots in
+listing order separated by single blanks, an empty line when it has none, or
+the word "error" when the line is not one admissible equation (a refused
+number, too few or too many numbers, degree 0, a zero leading coefficient).
+Blank lines are skipped, and the end of a FILE ends its last line.
+
+Each refusal is reported on standard error, after all the output before it,
+as "quelbrin-cli: FILE:LINE:COLUMN: message", with - as the FILE of standard
+input and the window's own message. Lines and columns count from 1; a tab
+moves to the next multiple of 8 plus 1, and a UTF-8 character is one column.
+Output is written in large blocks, and whenever no more input is ready, so a
+program that writes one equation into a pipe gets its answer at once.
+
+When standard input is a terminal, its lines are read with a line editor
+(libedit; see editrc(5)) that has no line length limit. In the transcript
+mode, the introduction and a prompt, each time a line is awaited, are shown
+on standard output when it is the same terminal, else on standard error; a
+refusal rings the terminal bell.
 
 A number may be of any length, but at most 64 bytes of it are kept: leading
 zeros and control characters are set aside first, and whatever still does
 not fit is refused like any other number out of range.
 
 Options:
-  --roots    write one line per completed equation instead of the transcript:
-             its roots in listing order separated by single blanks, or an
-             empty line when it has none; no introduction, no prompt
-  --help     display this help and exit
-  --version  display the version and exit
+      --roots    write one line per equation line instead of the transcript
+                 (see above); no introduction, no prompt
+  -h, --help     display this help and exit
+  -V, --version  display the version and exit
 
-Exit status: 0 when the input ended between equations and nothing was refused;
-1 when an equation was left incomplete, a number was refused or the output
-could not be written; 2 for a usage error.
+Exit status:
+  0  every FILE was read, nothing was refused and, for the transcript, the
+     input ended between equations
+  1  a FILE could not be read, a number or a line was refused, an equation
+     was left incomplete, or the output could not be written
+  2  a usage error
 
 Examples:
   printf '2 1 0 -1\n' | quelbrin-cli
-  printf '2 1 0 -1\n3 1 0 0 0\n1 2 3\n' | quelbrin-cli --roots
+  printf '2 1 0 -1\n2 1 O -4\n1 2 3\n2 1 0 1\n' | quelbrin-cli --roots
 )";
+
+constexpr const char* kVersion = "quelbrin-cli " QUELBRIN_VERSION "\n";
+
+// Writes `text` to standard output; a failed write is an error of its own.
+int WriteAndExit(const char* text) {
+  const int error = quelbrin::WriteAll(STDOUT_FILENO, text);
+  if (error == 0) return 0;
+  std::fprintf(stderr, "quelbrin-cli: standard output: %s\n", std::strerror(error));
+  return 1;
+}
+
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "quelbrin-cli: %s\nTry 'quelbrin-cli --help' for more information.\n",
+               what.c_str());
+  return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  enum { kRootsOption = 256 };
+  constexpr option kOptions[] = {{"roots", no_argument, nullptr, kRootsOption},
+                                 {"help", no_argument, nullptr, 'h'},
+                                 {"version", no_argument, nullptr, 'V'},
+                                 {nullptr, 0, nullptr, 0}};
   quelbrin::ConsoleOptions options;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kHelp, stdout);
-      return 0;
+  // The messages are the program's own, named "quelbrin-cli" whatever the
+  // path it was started by.
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, "hV", kOptions, nullptr)) != -1;) {
+    switch (c) {
+      case kRootsOption:
+        options.output = quelbrin::ConsoleOutput::kRoots;
+        break;
+      case 'h':
+        return WriteAndExit(kHelp);
+      case 'V':
+        return WriteAndExit(kVersion);
+      default:
+        if (optopt != 0) return UsageError(std::string("invalid option -- '") + char(optopt) + "'");
+        return UsageError(std::string("unrecognized option '") + argv[optind - 1] + "'");
     }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::fputs("quelbrin-cli " QUELBRIN_VERSION "\n", stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--roots") == 0) {
-      options.output = quelbrin::ConsoleOutput::kRoots;
-      continue;
-    }
-    std::fprintf(stderr, "quelbrin-cli: unexpected argument '%s'\nTry 'quelbrin-cli --help'.\n",
-                 argv[i]);
-    return 2;
   }
-  options.interactive = isatty(STDIN_FILENO) == 1;
+  for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
+
+  // The prompts go to the terminal that the user types at: standard output
+  // when it is that terminal, else standard error. With neither on a terminal
+  // there is nowhere to show them, and the input is read as from a file.
+  options.line_buffered = isatty(STDOUT_FILENO) == 1;
+  if (isatty(STDIN_FILENO) == 1) {
+    if (options.line_buffered) {
+      options.terminal = STDOUT_FILENO;
+    } else if (isatty(STDERR_FILENO) == 1) {
+      options.terminal = STDERR_FILENO;
+    }
+  }
   return quelbrin::RunConsoleSession(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, options);
 }

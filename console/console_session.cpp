@@ -1,14 +1,24 @@
 #include "console/console_session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "console/buffered_output.h"
+#include "console/byte_source.h"
+#include "console/line_editor.h"
 #include "console/token_reader.h"
 #include "dialogue/entry_dialogue.h"
+#include "dialogue/equation_line.h"
+#include "dialogue/equation_text.h"
 #include "dialogue/window_operations.h"
+#include "solver/root_search.h"
 
 namespace quelbrin {
 
@@ -17,26 +27,79 @@ namespace {
 constexpr const char* kIntroLines[] = {"Программа находит рациональные корни",
                                        "уравнения с целыми коэффициентами."};
 
+constexpr std::string_view kStandardInput = "-";
+
+// A count that stops at its largest value instead of wrapping, so that no
+// number of refusals can make it read as none.
+class Count {
+ public:
+  void Add() {
+    if (value_ != std::numeric_limits<std::uint64_t>::max()) ++value_;
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0;
+};
+
+// "FILE:LINE:COLUMN: ", the place that starts a message.
+std::string Place(std::string_view file, std::uint64_t line, std::uint64_t column) {
+  std::string place(file);
+  place += ':';
+  place += std::to_string(line);
+  place += ':';
+  place += std::to_string(column);
+  place += ": ";
+  return place;
+}
+
+// Lines on standard error, "quelbrin-cli: " and the text, each after
+// everything that was written to standard output before it.
+class Messages {
+ public:
+  Messages(BufferedOutput& out, int err) : out_(out), err_(err) {}
+  void Say(std::string_view text) {
+    out_.Flush();
+    std::string line = "quelbrin-cli: ";
+    line += text;
+    line += '\n';
+    WriteAll(err_, line);
+  }
+
+ private:
+  BufferedOutput& out_;
+  const int err_;
+};
+
 // The terminal as a window: the input field holds the current token, the
-// transcript (if it is shown) is standard output, messages are standard error.
+// transcript (if it is shown) is standard output, messages are standard error
+// and name the place of the token being submitted.
 class ConsoleWindow final : public WindowOperations {
  public:
-  ConsoleWindow(BufferedOutput& out, int err, const ConsoleOptions& options)
+  ConsoleWindow(BufferedOutput& out, Messages& messages, const ConsoleOptions& options)
       : out_(out),
-        err_(err),
+        messages_(messages),
         transcript_(options.output == ConsoleOutput::kTranscript),
-        interactive_(options.interactive),
-        prompts_(transcript_ && interactive_) {}
+        line_buffered_(options.line_buffered),
+        prompts_(transcript_ && options.terminal >= 0) {}
 
   std::string& input() { return input_; }
-  bool prompts() const { return prompts_; }
   const std::string& prompt() const { return prompt_; }
-  int refused() const { return refused_; }
+  const Count& refused() const { return refused_; }
+  // Where the token being submitted stands; `file` must outlive the
+  // submission.
+  void SetPlace(std::string_view file, std::uint64_t line, std::uint64_t column) {
+    file_ = file;
+    line_ = line;
+    column_ = column;
+  }
+  // Where the bell rings, -1 for nowhere.
+  void SetBell(int fd) { bell_ = fd; }
 
   std::string ReadInput() override { return input_; }
   void SetInput(const std::string& text) override { input_ = text; }
   void FocusInput() override {}
-  // Kept only where it is shown.
+  // Kept only where it can be shown.
   void SetPrompt(const std::string& text) override {
     if (prompts_) prompt_ = text;
   }
@@ -45,78 +108,228 @@ class ConsoleWindow final : public WindowOperations {
     if (!transcript_) return;
     out_.Write(text);
     out_.Write("\n");
-    if (interactive_) out_.Flush();
+    if (line_buffered_) out_.Flush();
   }
   void Beep() override {
-    if (interactive_) WriteAll(err_, "\a");
+    if (bell_ >= 0) WriteAll(bell_, "\a");
   }
   void ShowMessage(const std::string& text) override {
-    ++refused_;
-    out_.Flush();
-    WriteAll(err_, text + '\n');
+    refused_.Add();
+    messages_.Say(Place(file_, line_, column_) + text);
   }
 
  private:
   BufferedOutput& out_;
-  const int err_;
+  Messages& messages_;
   const bool transcript_;
-  const bool interactive_;
+  const bool line_buffered_;
   const bool prompts_;
   std::string input_;
   std::string prompt_{kDegreePrompt};
-  int refused_ = 0;
+  std::string_view file_ = kStandardInput;
+  std::uint64_t line_ = 0;
+  std::uint64_t column_ = 0;
+  int bell_ = -1;
+  Count refused_;
 };
 
-void WriteRootsLine(BufferedOutput& out, const std::vector<std::string>& roots) {
-  for (std::size_t i = 0; i < roots.size(); ++i) {
-    if (i > 0) out.Write(" ");
-    out.Write(roots[i]);
+class Session {
+ public:
+  Session(int in, int out, int err, const ConsoleOptions& options)
+      : in_(in),
+        options_(options),
+        transcript_(options.output == ConsoleOutput::kTranscript),
+        out_(out),
+        messages_(out_, err),
+        window_(out_, messages_, options),
+        dialogue_(window_),
+        roots_sink_([this](const std::string& line) { WriteRoot(line); }) {}
+
+  int Run();
+
+ private:
+  void ReadFile(const std::string& name);
+  void ReadStandardInput();
+  void ReadSource(ByteSource& source, std::string_view name, bool typed);
+  void EndLine(std::string_view name, std::uint64_t line, bool typed);
+  void WriteRoot(const std::string& line);
+  // Before a line is awaited at the terminal.
+  void BeforeTerminalRead();
+  std::string Prompt() const { return transcript_ ? window_.prompt() : std::string(); }
+
+  const int in_;
+  const ConsoleOptions& options_;
+  const bool transcript_;
+  BufferedOutput out_;
+  Messages messages_;
+  ConsoleWindow window_;
+  EntryDialogue dialogue_;
+  EquationLine line_;
+  SearchFields search_fields_;
+  const LineSink roots_sink_;
+  int roots_lines_ = 0;  // lines of the current search so far
+  Count refused_lines_;
+  bool intro_shown_ = false;
+  bool failed_ = false;  // a file could not be opened or read
+};
+
+void Session::WriteRoot(const std::string& line) {
+  // The search writes its heading or the no-root line first; every other line
+  // is a root.
+  if (roots_lines_++ == 0) return;
+  if (roots_lines_ > 2) out_.Write(" ");
+  out_.Write(line);
+}
+
+void Session::EndLine(std::string_view name, std::uint64_t line, bool typed) {
+  switch (line_.End()) {
+    case EquationLine::Verdict::kBlank:
+      return;
+    case EquationLine::Verdict::kEquation:
+      roots_lines_ = 0;
+      RunSearch(line_.equation(), search_fields_, roots_sink_);
+      out_.Write("\n");
+      break;
+    case EquationLine::Verdict::kRefused:
+      refused_lines_.Add();
+      out_.Write(kRefusedLine);
+      out_.Write("\n");
+      messages_.Say(Place(name, line, line_.refusal().column) +
+                    std::string(line_.refusal().message));
+      if (typed) WriteAll(options_.terminal, "\a");
+      break;
   }
-  out.Write("\n");
+  if (options_.line_buffered) out_.Flush();
+}
+
+void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) {
+  window_.SetBell(typed ? options_.terminal : -1);
+  TokenReader reader(source);
+  Token token;
+  std::uint64_t line = 1;
+  line_.Begin();
+  for (;;) {
+    const TokenReader::Item item = reader.Next(token);
+    if (out_.error() != 0) return;
+    if (item == TokenReader::Item::kToken) {
+      if (token.cut) {
+        messages_.Say(Place(name, token.line, token.column) + "the terminal cut this line after " +
+                      std::to_string(kTerminalLineLimit) + " bytes; what followed it was lost");
+        // Whatever it was, the number is not the one typed.
+        token.text = kOutOfRangeText;
+      }
+      if (transcript_) {
+        window_.SetPlace(name, token.line, token.column);
+        window_.input().swap(token.text);
+        dialogue_.Submit();
+      } else {
+        line_.Take(token.text, token.column, token.end_column);
+      }
+      continue;
+    }
+    if (item == TokenReader::Item::kEnd && source.error() != 0) {
+      if (!transcript_ && line_.End() != EquationLine::Verdict::kBlank) {
+        // The line is not known whole.
+        refused_lines_.Add();
+        out_.Write(kRefusedLine);
+        out_.Write("\n");
+      }
+      messages_.Say(std::string(name) + ": " + std::strerror(source.error()));
+      failed_ = true;
+      return;
+    }
+    if (!transcript_) {
+      EndLine(name, line, typed);
+      line_.Begin();
+    }
+    if (item == TokenReader::Item::kEnd) return;
+    ++line;
+  }
+}
+
+void Session::BeforeTerminalRead() {
+  out_.Flush();
+  if (transcript_ && !intro_shown_) {
+    intro_shown_ = true;
+    std::string intro;
+    for (const char* line : kIntroLines) {
+      intro += line;
+      intro += '\n';
+    }
+    WriteAll(options_.terminal, intro);
+  }
+}
+
+void Session::ReadStandardInput() {
+  if (options_.terminal < 0) {
+    DescriptorSource source(in_, [this] { out_.Flush(); });
+    ReadSource(source, kStandardInput, false);
+    return;
+  }
+  if (const std::unique_ptr<LineEditorSource> editor = LineEditorSource::Open(
+          in_, options_.terminal, [this] { return Prompt(); }, [this] { BeforeTerminalRead(); })) {
+    ReadSource(*editor, kStandardInput, true);
+    // Ctrl+D leaves the cursor on the line it was typed at.
+    WriteAll(options_.terminal, "\n");
+    return;
+  }
+  // No line editor: the terminal holds each line, and shows the prompt only
+  // when no typed line is ready.
+  bool prompted = false;
+  DescriptorSource source(in_, [&] {
+    BeforeTerminalRead();
+    const std::string prompt = Prompt();
+    if (prompt.empty()) return;
+    WriteAll(options_.terminal, prompt + ' ');
+    prompted = true;
+  });
+  ReadSource(source, kStandardInput, true);
+  if (prompted) WriteAll(options_.terminal, "\n");
+}
+
+void Session::ReadFile(const std::string& name) {
+  if (name == kStandardInput) return ReadStandardInput();
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    messages_.Say(name + ": " + std::strerror(errno));
+    failed_ = true;
+    return;
+  }
+  DescriptorSource source(fd, [this] { out_.Flush(); });
+  ReadSource(source, name, false);
+  close(fd);
+}
+
+int Session::Run() {
+  if (options_.files.empty()) {
+    ReadStandardInput();
+  } else {
+    for (const std::string& name : options_.files) {
+      if (out_.error() != 0) break;
+      ReadFile(name);
+    }
+  }
+  out_.Flush();
+
+  int status = failed_ ? 1 : 0;
+  auto fail = [&](const std::string& why) {
+    messages_.Say(why);
+    status = 1;
+  };
+  if (out_.error() != 0) fail(std::string("standard output: ") + std::strerror(out_.error()));
+  if (transcript_ && dialogue_.EntryStep() != 0 && out_.error() == 0)
+    fail("the input ended before the last equation was complete");
+  if (window_.refused().value() > 0)
+    fail(std::to_string(window_.refused().value()) + " submission(s) were refused");
+  if (refused_lines_.value() > 0)
+    fail(std::to_string(refused_lines_.value()) + " line(s) were refused");
+  return status;
 }
 
 }  // namespace
 
-int RunConsoleSession(int in, int out_fd, int err, const ConsoleOptions& options) {
-  BufferedOutput out(out_fd);
-  ConsoleWindow window(out, err, options);
-  EntryDialogue dialogue(window);
-  TokenReader reader(in, [&out] { out.Flush(); });
-
-  if (window.prompts()) {
-    for (const char* line : kIntroLines) {
-      out.Write(line);
-      out.Write("\n");
-    }
-  }
-  for (;;) {
-    if (window.prompts()) {
-      out.Write(window.prompt());
-      out.Write(" ");
-      out.Flush();
-    }
-    if (!reader.Next(window.input()) || out.error() != 0) break;
-    const std::uint64_t solved = dialogue.equations_solved();
-    dialogue.Submit();
-    if (options.output == ConsoleOutput::kRoots && dialogue.equations_solved() != solved) {
-      WriteRootsLine(out, dialogue.last_roots());
-      if (options.interactive) out.Flush();
-    }
-  }
-  if (window.prompts()) out.Write("\n");
-  out.Flush();
-
-  int status = 0;
-  auto fail = [&](const std::string& why) {
-    WriteAll(err, "quelbrin-cli: " + why + "\n");
-    status = 1;
-  };
-  if (reader.error() != 0) fail(std::string("standard input: ") + std::strerror(reader.error()));
-  if (out.error() != 0) fail(std::string("standard output: ") + std::strerror(out.error()));
-  if (dialogue.EntryStep() != 0 && out.error() == 0)
-    fail("the input ended before the last equation was complete");
-  if (window.refused() > 0) fail(std::to_string(window.refused()) + " submission(s) were refused");
-  return status;
+int RunConsoleSession(int in, int out, int err, const ConsoleOptions& options) {
+  return Session(in, out, err, options).Run();
 }
 
 }  // namespace quelbrin

@@ -1,33 +1,51 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace quelbrin {
 
 enum class ConsoleOutput {
   // Standard output carries the transcript, one line per line.
   kTranscript,
-  // Standard output carries one line per completed equation: its root lines
-  // separated by single blanks, or an empty line when it has no rational root.
+  // Each non-blank input line is one equation, and standard output carries
+  // one line for each: its root lines separated by single blanks, an empty
+  // line when it has no rational root, or kRefusedLine.
   kRoots,
 };
 
+// The output line of an input line that is not one admissible equation. No
+// root listing holds a letter, so it cannot be mistaken for one.
+inline constexpr const char* kRefusedLine = "error";
+
 struct ConsoleOptions {
   ConsoleOutput output = ConsoleOutput::kTranscript;
-  // Input typed at a terminal: every line of output is written at once, a
-  // beep rings the bell and, for the transcript, the two introductory lines
-  // come first and the prompt is shown before each read.
-  bool interactive = false;
+  // Standard output is a terminal: every line of output is written at once.
+  bool line_buffered = false;
+  // When `in` is a terminal that the user types at, the descriptor of that
+  // terminal for the prompts, the introduction and the bell: standard output
+  // when it is the same terminal, standard error when standard output is
+  // redirected; -1 when `in` is not a terminal. Such input is read a line at
+  // a time with the line editor (LineEditorSource).
+  int terminal = -1;
+  // The files to read in turn, "-" meaning `in`; none means `in` alone.
+  std::vector<std::string> files;
 };
 
-// Drives the entry dialogue from the file descriptor `in`: every
-// whitespace-separated token is one submission (see TokenReader). Output goes
-// to `out`; each message goes to `err` as one line, after everything written
-// to `out` before it. Unless interactive, output is written in large blocks
-// and whenever the input has nothing more ready, so that a program that
-// writes one equation into a pipe gets its answer before it writes the next.
+// Drives the console from the input files: in the transcript mode every
+// whitespace-separated token is one submission to the entry dialogue, which
+// goes on from one file into the next; in the roots mode each line is read as
+// one equation (EquationLine), the end of a file ending its last line.
+// Output goes to `out`; each message goes to `err` as one line, after
+// everything written to `out` before it, and names the place of what it
+// refuses: "quelbrin-cli: FILE:LINE:COLUMN: message", FILE being "-" for
+// `in`. Unless line-buffered, output is written in large blocks and whenever
+// the input has nothing more ready, so that a program that writes one
+// equation into a pipe gets its answer before it writes the next.
 //
-// Returns the exit status: 0 when the input ended between equations, no
-// submission was refused and the output could be written; 1 otherwise, with a
-// line on `err` saying why.
+// Returns the exit status: 0 when every file could be read, nothing was
+// refused, the output could be written and, in the transcript mode, the input
+// ended between equations; 1 otherwise, with a line on `err` saying why.
 int RunConsoleSession(int in, int out, int err, const ConsoleOptions& options);
 
 }  // namespace quelbrin

@@ -1,29 +1,30 @@
 #include "console/token_reader.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
+#include <cstdint>
 
 namespace quelbrin {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
-
 // An accepted number folds to at most 13 bytes; a kept text of 14 or more
 // bytes must therefore be refusable by its length alone.
 static_assert(kTokenKeep >= 14);
 
-constexpr std::array<bool, 256> kSeparators = [] {
-  std::array<bool, 256> separators{};
+// What each byte is: a separator, or a byte of a token and the columns it
+// takes, one unless it continues a UTF-8 sequence (10xxxxxx). One table
+// serves both the split and the count, in one pass over the bytes.
+constexpr std::uint8_t kSeparator = 2;
+constexpr std::array<std::uint8_t, 256> kKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int b = 0; b < 256; ++b) kinds[b] = (b & 0xC0) == 0x80 ? 0 : 1;
   for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
-    separators[static_cast<unsigned char>(c)] = true;
-  return separators;
+    kinds[static_cast<unsigned char>(c)] = kSeparator;
+  return kinds;
 }();
 
-bool IsSeparator(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
+std::uint8_t KindOf(char c) { return kKinds[static_cast<unsigned char>(c)]; }
+bool IsSeparator(char c) { return KindOf(c) == kSeparator; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Whether folding drops the byte `c` that follows the folded text `kept`
@@ -31,13 +32,6 @@ bool IsControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 bool FoldedAway(std::string_view kept, char c) {
   if (IsControl(c)) return kept.empty() || IsControl(kept.back());
   return c == '0' && (kept == "0" || kept == "+0" || kept == "-0");
-}
-
-// True when a read would return at once: input is ready, or the other end has
-// hung up. A descriptor that cannot be polled counts as not ready.
-bool InputReady(int fd) {
-  pollfd query{fd, POLLIN, 0};
-  return poll(&query, 1, 0) == 1 && (query.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 }  // namespace
@@ -60,46 +54,65 @@ void AppendTokenBytes(std::string& kept, std::string_view bytes) {
   }
 }
 
-TokenReader::TokenReader(int fd, std::function<void()> before_wait)
-    : fd_(fd), before_wait_(std::move(before_wait)), block_(kBlockSize) {}
-
 bool TokenReader::Fill() {
-  begin_ = end_ = 0;
-  if (ended_) return false;
-  if (!InputReady(fd_)) before_wait_();
-  for (;;) {
-    const ssize_t got = read(fd_, block_.data(), block_.size());
-    if (got > 0) {
-      end_ = static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A descriptor left non-blocking by whoever opened it: wait here.
-      pollfd query{fd_, POLLIN, 0};
-      poll(&query, 1, -1);
-      continue;
-    }
-    if (got < 0) error_ = errno;
-    ended_ = true;
-    return false;
-  }
+  at_ = 0;
+  bytes_ = {};
+  const bool filled = source_.Read(bytes_);
+  cut_ = filled && source_.cut();
+  return filled;
 }
 
-bool TokenReader::Next(std::string& token) {
-  for (;;) {
-    while (begin_ < end_ && IsSeparator(block_[begin_])) ++begin_;
-    if (begin_ < end_) break;
-    if (!Fill()) return false;
+bool TokenReader::OnlySeparatorsLeft() const {
+  for (std::size_t i = at_; i < bytes_.size(); ++i) {
+    if (!IsSeparator(bytes_[i])) return false;
   }
-  token.clear();
+  return true;
+}
+
+TokenReader::Item TokenReader::Next(Token& token) {
   for (;;) {
-    const std::size_t start = begin_;
-    while (begin_ < end_ && !IsSeparator(block_[begin_])) ++begin_;
-    AppendTokenBytes(token, std::string_view(block_.data() + start, begin_ - start));
-    // A token ends at a separator or at the end of the input.
-    if (begin_ < end_ || !Fill()) return true;
+    while (at_ < bytes_.size()) {
+      const char c = bytes_[at_];
+      if (c == ' ') {
+        ++at_;
+        ++column_;
+        continue;
+      }
+      if (!IsSeparator(c)) break;
+      ++at_;
+      if (c == '\n') {
+        ++line_;
+        column_ = 1;
+        return Item::kLineEnd;
+      }
+      column_ = c == '\t' ? (column_ + 7) / 8 * 8 + 1 : column_ + 1;
+    }
+    if (at_ < bytes_.size()) break;
+    if (!Fill()) return Item::kEnd;
   }
+  token.text.clear();
+  token.line = line_;
+  token.column = column_;
+  for (;;) {
+    const std::size_t start = at_;
+    std::uint64_t column = column_;
+    for (std::uint8_t kind; at_ < bytes_.size() && (kind = KindOf(bytes_[at_])) != kSeparator;
+         ++at_)
+      column += kind;
+    column_ = column;
+    AppendTokenBytes(token.text, bytes_.substr(start, at_ - start));
+    if (at_ < bytes_.size()) break;
+    const bool cut = cut_;
+    if (!Fill()) {
+      if (source_.error() != 0) return Item::kEnd;
+      token.end_column = column_;
+      token.cut = cut;
+      return Item::kToken;
+    }
+  }
+  token.end_column = column_;
+  token.cut = cut_ && OnlySeparatorsLeft();
+  return Item::kToken;
 }
 
 }  // namespace quelbrin

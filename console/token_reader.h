@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "console/byte_source.h"
 
 namespace quelbrin {
 
@@ -24,33 +25,45 @@ inline constexpr std::size_t kTokenKeep = 64;
 // cannot change the decision.
 void AppendTokenBytes(std::string& kept, std::string_view bytes);
 
-// Splits the bytes of a file descriptor into tokens separated by blanks, tabs,
-// line feeds, vertical tabs, form feeds and carriage returns (the white space
-// of the C locale), reading blocks of up to 64 KiB. Any other byte, a NUL or
-// an invalid UTF-8 sequence included, belongs to a token.
+// One token and its place in its input. Lines and columns count from 1; a
+// column counts characters, a tab moving on to the next multiple of 8 plus 1
+// and each UTF-8 continuation byte (10xxxxxx) counting nothing, so that it
+// matches what a terminal or an editor shows.
+struct Token {
+  std::string text;  // what is kept of it (AppendTokenBytes)
+  std::uint64_t line = 0;
+  std::uint64_t column = 0;
+  std::uint64_t end_column = 0;  // the column just after its last byte
+  // The token ends a line that a terminal may have cut short (ByteSource::cut).
+  bool cut = false;
+};
+
+// Splits the bytes of a source into tokens separated by blanks, tabs, line
+// feeds, vertical tabs, form feeds and carriage returns (the white space of
+// the C locale), and tells where each line ends. Any other byte, a NUL or an
+// invalid UTF-8 sequence included, belongs to a token. The end of the input
+// ends a token and a line; a token that a failed read interrupts is dropped.
 class TokenReader {
  public:
-  // `before_wait` runs whenever the next read may have to wait: nothing read
-  // is left and the descriptor has no input ready at this moment.
-  TokenReader(int fd, std::function<void()> before_wait);
+  enum class Item { kToken, kLineEnd, kEnd };
 
-  // Stores what is kept of the next token in `token` and returns true, or
-  // returns false once the input has ended or a read has failed (error()).
-  bool Next(std::string& token);
+  explicit TokenReader(ByteSource& source) : source_(source) {}
 
-  // The errno of the read that failed, 0 if none did.
-  int error() const { return error_; }
+  // kToken with the next token in `token`; kLineEnd at each line feed; kEnd
+  // once the input has ended or a read has failed (the source's error()).
+  Item Next(Token& token);
 
  private:
   bool Fill();
+  // Whether only separators follow in the bytes at hand.
+  bool OnlySeparatorsLeft() const;
 
-  int fd_;
-  std::function<void()> before_wait_;
-  std::vector<char> block_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  bool ended_ = false;
-  int error_ = 0;
+  ByteSource& source_;
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+  bool cut_ = false;  // the source's cut() for the bytes at hand
+  std::uint64_t line_ = 1;
+  std::uint64_t column_ = 1;  // of the byte at hand
 };
 
 }  // namespace quelbrin

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6svg6 libx11-dev libgl-dev fonts-dejavu-core
   qt6-translations-l10n qt6-gtk-platformtheme
   libgtest-dev libgmock-dev libbenchmark-dev
+  libedit-dev
   clang clang-format libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick
   help2man dpkg-dev lintian appstream desktop-file-utils man-db

@@ -16,6 +16,13 @@ struct SessionResult {
   int status = -1;
 };
 
+// The options of the line mode, the others left as they are by default.
+inline ConsoleOptions RootsMode() {
+  ConsoleOptions options;
+  options.output = ConsoleOutput::kRoots;
+  return options;
+}
+
 // The whole of a file descriptor, read from its start.
 inline std::string Contents(int fd) {
   std::string text;

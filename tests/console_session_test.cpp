@@ -66,28 +66,42 @@ TEST(TokenKeeping, DecidedAsTheWholeTokenWhateverItsLength) {
 }
 
 TEST(ConsoleTokens, OddTokensAreOneRefusalEach) {
-  // Each one as a degree and again as a coefficient of x^2 - 1: one refusal
-  // in each place, and the equation comes out whole.
+  // Each one as a degree and again as a coefficient of x^2 - 1: in the
+  // transcript one refusal in each place, and the equation comes out whole;
+  // in the line mode each line that holds one is refused.
   for (const std::string& odd :
        {kMiB, "-" + kMiB, std::string{'1', '\0', '2'}, std::string("\xd0\xff\xfe")}) {
-    const SessionResult run = RunSession(odd + " 2 1 " + odd + " 0 -1\n", {ConsoleOutput::kRoots});
-    EXPECT_EQ(run.out, "1/1 -1/1\n");
-    EXPECT_EQ(run.err,
-              kBadDegree + kBadCoefficient + "quelbrin-cli: 2 submission(s) were refused\n");
-    EXPECT_EQ(run.status, 1);
+    // Every byte of these starts a character, so each takes one column.
+    const std::string second = "-:1:" + std::to_string(odd.size() + 6) + ": ";
+    const SessionResult transcript = RunSession(odd + " 2 1 " + odd + " 0 -1\n", {});
+    EXPECT_TRUE(transcript.out.ends_with("\n1/1\n-1/1\n")) << transcript.out;
+    EXPECT_EQ(transcript.err, "quelbrin-cli: -:1:1: " + kBadDegree + "quelbrin-cli: " + second +
+                                  kBadCoefficient + "quelbrin-cli: 2 submission(s) were refused\n");
+    EXPECT_EQ(transcript.status, 1);
+
+    const SessionResult roots = RunSession(odd + "\n2 1 " + odd + " 0 -1\n2 1 0 -1\n", RootsMode());
+    EXPECT_EQ(roots.out, "error\nerror\n1/1 -1/1\n");
+    EXPECT_EQ(roots.err, "quelbrin-cli: -:1:1: " + kBadDegree + "quelbrin-cli: -:2:5: " +
+                             kBadCoefficient + "quelbrin-cli: 2 line(s) were refused\n");
+    EXPECT_EQ(roots.status, 1);
   }
 }
 
 TEST(ConsoleTokens, MessagesStayInOrderWithTheOutput) {
   // Standard error into the same file as standard output, as on one terminal.
-  const std::string input = "1 2 -4 x 2 1 y 0 -1 1 1 0\n";
-  const std::string summary = "quelbrin-cli: 2 submission(s) were refused\n";
-  const SessionResult roots = RunSession(input, {ConsoleOutput::kRoots}, true);
-  EXPECT_EQ(roots.out, "2/1\n" + kBadDegree + kBadCoefficient + "1/1 -1/1\n0\n" + summary);
-  const std::string transcript = RunSession(input, {}, true).out;
-  EXPECT_NE(transcript.find("\n2/1\n" + kBadDegree + " \n"), std::string::npos) << transcript;
-  EXPECT_NE(transcript.find(" 1\n" + kBadCoefficient + "1 "), std::string::npos) << transcript;
-  EXPECT_TRUE(transcript.ends_with("\n0\n" + summary)) << transcript;
+  const std::string roots =
+      RunSession("1 2 -4\nx\n2 1 y 0 -1\n2 1 0 -1\n1 1 0\n", RootsMode(), true).out;
+  EXPECT_EQ(roots, "2/1\nerror\nquelbrin-cli: -:2:1: " + kBadDegree +
+                       "error\nquelbrin-cli: -:3:5: " + kBadCoefficient +
+                       "1/1 -1/1\n0\nquelbrin-cli: 2 line(s) were refused\n");
+  const std::string transcript = RunSession("1 2 -4 x 2 1 y 0 -1 1 1 0\n", {}, true).out;
+  EXPECT_NE(transcript.find("\n2/1\nquelbrin-cli: -:1:8: " + kBadDegree + " \n"), std::string::npos)
+      << transcript;
+  EXPECT_NE(transcript.find(" 1\nquelbrin-cli: -:1:14: " + kBadCoefficient + "1 "),
+            std::string::npos)
+      << transcript;
+  EXPECT_TRUE(transcript.ends_with("\n0\nquelbrin-cli: 2 submission(s) were refused\n"))
+      << transcript;
 }
 
 long PeakKiB() {
@@ -97,25 +111,25 @@ long PeakKiB() {
 }
 
 TEST(ConsoleTokens, MemoryStaysBoundedOnAnEndlessToken) {
-  // 64 MiB of digits without a separator, through a pipe: the session keeps
-  // what decides the token, not the token.
+  // A line of 64 MiB of digits without a separator, through a pipe: the
+  // session keeps what decides the token, not the token nor the line.
   int in[2];
   ASSERT_EQ(pipe(in), 0);
   std::thread writer([fd = in[1]] {
     for (int i = 0; i < 64; ++i) WriteAll(fd, kMiB);
-    WriteAll(fd, " 1 2 -4\n");
+    WriteAll(fd, "\n1 2 -4\n");
     close(fd);
   });
   FILE* out = std::tmpfile();
   FILE* err = std::tmpfile();
   const long before = PeakKiB();
-  const int status =
-      RunConsoleSession(in[0], fileno(out), fileno(err), {ConsoleOutput::kRoots, false});
+  const int status = RunConsoleSession(in[0], fileno(out), fileno(err), RootsMode());
   const long growth = PeakKiB() - before;
   writer.join();
   close(in[0]);
-  EXPECT_EQ(Contents(fileno(out)), "2/1\n");
-  EXPECT_EQ(Contents(fileno(err)), kBadDegree + "quelbrin-cli: 1 submission(s) were refused\n");
+  EXPECT_EQ(Contents(fileno(out)), "error\n2/1\n");
+  EXPECT_EQ(Contents(fileno(err)),
+            "quelbrin-cli: -:1:1: " + kBadDegree + "quelbrin-cli: 1 line(s) were refused\n");
   EXPECT_EQ(status, 1);
   EXPECT_LT(growth, 16 * 1024) << "peak memory grew by " << growth << " KiB";
   std::fclose(out);

@@ -1,18 +1,33 @@
 // Feeds arbitrary bytes to the console's token folding, in pieces of
 // arbitrary sizes, and checks that what is kept of a token is decided exactly
 // as the whole token is: blank or not after Trim, and the same StrToInt
-// result. The kept text must also stay within kTokenKeep bytes. Any failed
-// check traps, so libFuzzer keeps the input.
+// result. The kept text must also stay within kTokenKeep bytes.
+//
+// The same bytes, separators and all, then go through the line mode of a
+// whole console session, which must write exactly one output line per input
+// line that holds a byte above code 32, in order; the line is "error" exactly
+// when a naive model of the rule refuses it, and each refusal's message names
+// that line. Any failed check traps, so libFuzzer keeps the input.
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/console_session.h"
 #include "console/token_reader.h"
 #include "dialogue/number_text.h"
+#include "tests/fuzz/reference_number.h"
 
 namespace {
+
+using quelbrin::fuzz::CanonicalValue;
+using quelbrin::fuzz::ReferenceCanonical;
+using quelbrin::fuzz::ReferenceTrim;
 
 void Require(bool condition) {
   if (!condition) __builtin_trap();
@@ -22,19 +37,11 @@ bool IsSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  // The first byte sets the piece size, as the reader's blocks would cut a
-  // token; the rest, without separators, is one token.
-  const std::size_t piece = 1 + data[0] % 97;
+void CheckFolding(std::string_view bytes, std::size_t piece) {
   std::string token;
-  for (std::size_t i = 1; i < size; ++i) {
-    const char c = static_cast<char>(data[i]);
+  for (char c : bytes) {
     if (!IsSeparator(c)) token.push_back(c);
   }
-
   std::string kept;
   for (std::size_t start = 0; start < token.size(); start += piece)
     quelbrin::AppendTokenBytes(kept, std::string_view(token).substr(start, piece));
@@ -44,5 +51,108 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view folded = quelbrin::Trim(kept);
   Require(whole.empty() == folded.empty());
   Require(quelbrin::StrToInt(whole) == quelbrin::StrToInt(folded));
+}
+
+// What the model makes of one input line.
+enum class Verdict { kBlank, kEquation, kRefused };
+
+Verdict ModelLine(std::string_view line) {
+  std::vector<std::string_view> numbers;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && !IsSeparator(line[i])) continue;
+    const std::string_view text = ReferenceTrim(line.substr(start, i - start));
+    if (!text.empty()) numbers.push_back(text);
+    start = i + 1;
+  }
+  if (numbers.empty()) return Verdict::kBlank;
+  const auto degree = ReferenceCanonical(numbers[0]);
+  if (!degree) return Verdict::kRefused;
+  const std::int32_t n = CanonicalValue(*degree);
+  if (n < 1 || n > 1000 || numbers.size() != static_cast<std::size_t>(n) + 2)
+    return Verdict::kRefused;
+  for (std::size_t i = 1; i < numbers.size(); ++i) {
+    const auto value = ReferenceCanonical(numbers[i]);
+    if (!value || (i == 1 && *value == "0")) return Verdict::kRefused;
+  }
+  return Verdict::kEquation;
+}
+
+// A file in memory holding `text`, read from its start.
+int MemoryFile(std::string_view text) {
+  const int fd = memfd_create("line-mode", 0);
+  Require(fd >= 0);
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t written = write(fd, text.data() + done, text.size() - done);
+    Require(written > 0);
+    done += static_cast<std::size_t>(written);
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+std::string Contents(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char block[4096];
+  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;)
+    text.append(block, static_cast<std::size_t>(got));
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  Require(start == text.size());  // every output line is ended
+  return lines;
+}
+
+void CheckLineMode(std::string_view input) {
+  const int in = MemoryFile(input);
+  const int out = MemoryFile("");
+  const int err = MemoryFile("");
+  quelbrin::ConsoleOptions options;
+  options.output = quelbrin::ConsoleOutput::kRoots;
+  const int status = quelbrin::RunConsoleSession(in, out, err, options);
+  const std::vector<std::string> answers = Lines(Contents(out));
+  const std::vector<std::string> messages = Lines(Contents(err));
+  close(in);
+  close(out);
+  close(err);
+
+  std::size_t answer = 0;
+  std::size_t message = 0;
+  std::uint64_t number = 1;
+  for (std::size_t start = 0; start <= input.size(); ++number) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string_view::npos) end = input.size();
+    const Verdict verdict = ModelLine(input.substr(start, end - start));
+    start = end + 1;
+    if (verdict == Verdict::kBlank) continue;
+    Require(answer < answers.size());
+    const bool refused = answers[answer++] == quelbrin::kRefusedLine;
+    Require(refused == (verdict == Verdict::kRefused));
+    if (refused) {
+      Require(message < messages.size());
+      Require(messages[message++].starts_with("quelbrin-cli: -:" + std::to_string(number) + ":"));
+    }
+  }
+  Require(answer == answers.size());
+  // Past the refusals, only the count of refused lines.
+  Require(messages.size() == message + (message > 0 ? 1 : 0));
+  Require(status == (message > 0 ? 1 : 0));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // The first byte sets the piece size, as the reader's blocks would cut a
+  // token; the rest, without separators, is one token.
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  CheckFolding(bytes, 1 + data[0] % 97);
+  CheckLineMode(bytes);
   return 0;
 }

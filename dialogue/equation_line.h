@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "solver/equation.h"
+
+namespace quelbrin {
+
+// The reasons for refusing a line that holds a wrong count of numbers. The
+// refused numbers themselves get the entry dialogue's own messages.
+inline constexpr std::string_view kExtraNumberMessage =
+    "Лишнее число после свободного члена уравнения.";
+// "Не хватает коэффициентов уравнения: для степени n их нужно n + 1."
+std::string MissingCoefficientsMessage(std::int32_t degree);
+
+// One equation written on one line: the degree, then its n + 1 coefficients
+// from the highest power down to the constant term. Each number is judged as
+// the entry dialogue judges a submission at the same step (Trim, StrToInt,
+// the degree's range, a non-zero leading coefficient), and a line is refused
+// at its first fault, with the dialogue's message for that step. A line that
+// ends early or goes on after the constant term is refused as well, with one
+// of the messages above; unlike the dialogue, nothing carries over from one
+// line to the next.
+//
+// The line is given a token at a time, so that a line of any length needs no
+// more memory than its equation.
+class EquationLine {
+ public:
+  enum class Verdict { kBlank, kEquation, kRefused };
+  struct Refusal {
+    std::uint64_t column = 0;
+    std::string_view message;
+  };
+
+  // Starts a new line.
+  void Begin() {
+    step_ = 0;
+    verdict_ = Verdict::kBlank;
+  }
+
+  // The next token of the line, as the console keeps it (AppendTokenBytes),
+  // its first byte at `column` and its end just before `end_column`. A token
+  // that Trim leaves empty is ignored, as the dialogue ignores an empty field;
+  // after a fault the rest of the line is ignored.
+  void Take(std::string_view token, std::uint64_t column, std::uint64_t end_column);
+
+  // After the last token of the line: kBlank when it held no number,
+  // kEquation when it holds one whole equation (equation()), kRefused
+  // otherwise (refusal()).
+  Verdict End();
+
+  // The equation of a line judged kEquation; the search may change it.
+  Equation& equation() { return equation_; }
+  // Valid until the next Begin.
+  const Refusal& refusal() const { return refusal_; }
+
+ private:
+  void Refuse(std::uint64_t column, std::string_view message);
+
+  Equation equation_;
+  // As the dialogue's EntryStep: 0 while the degree is expected, k while the
+  // coefficient of x^(n-k+1) is, n + 2 once the constant term has come.
+  std::int32_t step_ = 0;
+  Verdict verdict_ = Verdict::kBlank;
+  std::uint64_t end_column_ = 0;
+  Refusal refusal_;
+  std::string message_;
+};
+
+}  // namespace quelbrin
