@@ -2,6 +2,7 @@
 // against the straightforward exact test of every coprime divisor pair.
 
 #include <benchmark/benchmark.h>
+#include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

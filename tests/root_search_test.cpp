@@ -1,6 +1,7 @@
 #include "solver/root_search.h"
 
 #include <flint/fmpq.h>
+#include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <gtest/gtest.h>
 
