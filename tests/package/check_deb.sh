@@ -34,9 +34,13 @@ check() {
 # scripts/package.sh; a new one fails here until it is listed and suppressed.
 # appstream-metadata-validation-failed is lintian's report of a failed
 # "appstreamcli validate-tree", which is run below with the one issue the
-# metadata has on purpose allowed and every other one failing.
-check "lintian" lintian --fail-on error,warning --tag-display-limit 0 \
-  --suppress-tags appstream-metadata-validation-failed "$deb"
+# metadata has on purpose allowed and every other one failing. Debian 12's
+# lintian has no such tag and refuses to suppress an unknown one.
+lintian_options=(--fail-on error,warning --tag-display-limit 0)
+if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+  lintian_options+=(--suppress-tags appstream-metadata-validation-failed)
+fi
+check "lintian" lintian "${lintian_options[@]}" "$deb"
 
 desktop_files=("$root"/usr/share/applications/*.desktop)
 check "desktop-file-validate" desktop-file-validate "${desktop_files[@]}"
