@@ -10,3 +10,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/ui/data/${QUELBRIN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/ui/data/quelbrin.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The same renditions as the window's own icon (ui/CMakeLists.txt), for
+# desktops and menus that draw no SVG.
+foreach(size IN LISTS QUELBRIN_ICON_SIZES)
+  install(FILES ${PROJECT_SOURCE_DIR}/ui/data/icons/quelbrin-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME quelbrin.png)
+endforeach()

@@ -121,7 +121,12 @@ std::optional<std::vector<std::string>> ReadList(std::string_view text) {
     const std::string_view digits = WithoutLeadingZeros(scanner.TakeDigits());
     if (digits.empty()) return std::nullopt;
     if (!scanner.AtEnd() && !take_separator()) return std::nullopt;
-    texts.push_back(Submission((negative && digits != "0" ? "-" : "") + std::string(digits)));
+    // Appended piece by piece: GCC 12 at -O3 takes "-" + std::string for an
+    // overlapping copy (-Wrestrict) where there is none.
+    std::string number;
+    if (negative && digits != "0") number += '-';
+    number += digits;
+    texts.push_back(Submission(std::move(number)));
   }
   if (texts.empty()) return std::nullopt;
   return texts;

@@ -1,7 +1,9 @@
 #include "solver/root_tester.h"
 
 #include <flint/flint.h>
+#include <flint/fmpz.h>
 #include <flint/nmod.h>
+#include <flint/nmod_poly.h>
 #include <flint/ulong_extras.h>
 
 #include <bit>

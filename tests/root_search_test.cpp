@@ -1,6 +1,7 @@
 #include "solver/root_search.h"
 
 #include <flint/fmpq.h>
+#include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <flint/ulong_extras.h>
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -75,8 +77,12 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   InstallQtTranslations();
   setObjectName(QStringLiteral("fmExample"));
   setWindowTitle(FromUtf8(kWindowTitle));
-  // Application-wide, so that the message boxes carry it as well.
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/quelbrin/quelbrin.svg")));
+  // Application-wide, so that the message boxes carry it as well. Every PNG
+  // rendition in the resource is one size of the icon.
+  QIcon icon;
+  for (const QFileInfo& file : QDir(QStringLiteral(":/quelbrin/icons")).entryInfoList(QDir::Files))
+    icon.addFile(file.filePath());
+  QApplication::setWindowIcon(icon);
   setWindowIcon(QApplication::windowIcon());
 
   Label1 = new QLabel(QStringLiteral("Рациональные корни уравнений"), this);

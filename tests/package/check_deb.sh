@@ -32,15 +32,34 @@ check() {
 
 # Remaining warnings, if any, are listed with their reasons in
 # scripts/package.sh; a new one fails here until it is listed and suppressed.
-check "lintian" lintian --fail-on error,warning --tag-display-limit 0 "$deb"
+# appstream-metadata-validation-failed is lintian's report of a failed
+# "appstreamcli validate-tree", which is run below with the one issue the
+# metadata has on purpose allowed and every other one failing. Debian 12's
+# lintian has no such tag and refuses to suppress an unknown one.
+lintian_options=(--fail-on error,warning --tag-display-limit 0)
+if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+  lintian_options+=(--suppress-tags appstream-metadata-validation-failed)
+fi
+check "lintian" lintian "${lintian_options[@]}" "$deb"
 
 desktop_files=("$root"/usr/share/applications/*.desktop)
 check "desktop-file-validate" desktop-file-validate "${desktop_files[@]}"
+
+# appstream COMMAND PATH: the AppStream validator, strict as it is. The
+# project has no web site, so the component names no homepage; AppStream 1.0
+# (Debian 13) warns of that (url-homepage-missing), while 0.16 (Debian 12)
+# does not know the tag and cannot be told about it. So a failed validation
+# is repeated with that one tag lowered to information, and must then pass.
+appstream() {
+  appstreamcli "$1" --no-net "$2" && return 0
+  echo "== again with url-homepage-missing as information: the project has no homepage"
+  appstreamcli "$1" --no-net --override=url-homepage-missing=info "$2"
+}
 metainfo_files=("$root"/usr/share/metainfo/*.metainfo.xml)
-check "appstreamcli validate" appstreamcli validate --no-net "${metainfo_files[@]}"
+check "appstreamcli validate" appstream validate "${metainfo_files[@]}"
 # validate-tree also checks that the component's launchable desktop file is
 # in the tree.
-check "appstreamcli validate-tree" appstreamcli validate-tree --no-net "$root"
+check "appstreamcli validate-tree" appstream validate-tree "$root"
 
 unresolved() {
   local binary status=0

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -112,7 +113,12 @@ void WindowTest::Enter(const QString& number) {
 void WindowTest::startsWithPromptAndFocusInField() {
   QCOMPARE(window_->objectName(), QStringLiteral("fmExample"));
   QCOMPARE(window_->windowTitle(), QStringLiteral("Dorvath's Quelbrin"));
-  QVERIFY(!window_->windowIcon().pixmap(32).isNull());
+  // Drawn from the PNG renditions, which need no image plugin: exact at the
+  // small size of a title bar and the large one of a switcher.
+  const QIcon icon = window_->windowIcon();
+  QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
+  QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+  QCOMPARE(icon.pixmap(32).size(), QSize(32, 32));
   for (const char* name : {"Panel1", "Panel2"}) QVERIFY2(Control<QFrame>(name), name);
   QVERIFY(Control<QLabel>("Label1"));
   QCOMPARE(ok_->text(), QStringLiteral("OK"));
