@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -15,7 +17,10 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <utility>
 
 #include "ui/masked_edit.h"
 #include "ui/qt_translations.h"
@@ -60,7 +65,26 @@ class OneLineMessageBox : public QMessageBox {
       }
     }
     QMessageBox::showEvent(event);
+    // A box with a parent would be centred over it; this one belongs in the
+    // middle of the screen. Moved before it is mapped, it never jumps.
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen()->availableGeometry()));
   }
+
+ public:
+  using QMessageBox::QMessageBox;
+};
+
+// Counts a handler of the window while it runs.
+class Handling {
+ public:
+  explicit Handling(int& depth) : depth_(depth) { ++depth_; }
+  ~Handling() { --depth_; }
+  Handling(const Handling&) = delete;
+  Handling& operator=(const Handling&) = delete;
+
+ private:
+  int& depth_;
 };
 
 }  // namespace
@@ -157,6 +181,15 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   connect(bbClose, &QPushButton::clicked, this, &TfmExample::close);
   connect(meInput, &MaskedEdit::equationPasted, this, &TfmExample::PasteEquation);
 
+  paste_timer_ = new QTimer(this);
+  paste_timer_->setSingleShot(true);
+  paste_timer_->setInterval(0);
+  connect(paste_timer_, &QTimer::timeout, this, &TfmExample::PasteSlice);
+  // Escape stops a paste wherever the focus is; the field would otherwise
+  // take it for its own restore.
+  for (QWidget* control : std::initializer_list<QWidget*>{meInput, mmOutput, bbClose})
+    control->installEventFilter(this);
+
   // Qt leaves positioning to the window manager, and without one a window
   // opens in the screen's corner.
   const QRect screen_area = screen()->availableGeometry();
@@ -173,6 +206,12 @@ void TfmExample::FocusInput() { meInput->setFocus(); }
 void TfmExample::SetPrompt(const std::string& text) { lbOutput->setText(FromUtf8(text)); }
 
 void TfmExample::SetTitle(const std::string& text) {
+  if (paste_running_) {
+    // Only the first "Thinking..." of a paste shows; EndPaste puts the title
+    // back once.
+    if (paste_title_busy_ || text != kBusyTitle) return;
+    paste_title_busy_ = true;
+  }
   setWindowTitle(FromUtf8(text));
   // A search keeps the event loop away, and with it the flush that would
   // otherwise send the new title to the window manager.
@@ -206,13 +245,21 @@ void TfmExample::WriteTranscript() {
 void TfmExample::Beep() { QApplication::beep(); }
 
 void TfmExample::ShowMessage(const std::string& text) {
+  Handling handling(handling_);
   // The memo repaints while the box is up.
   WriteTranscript();
-  // Without a parent the box is centred on the screen and, shown by exec(),
-  // blocks every other window of the program until it is dismissed.
-  OneLineMessageBox box;
-  // A dialog's plain decorations: a parentless box would otherwise get a
-  // normal window's, minimise and maximise buttons included.
+  // A close request that waits in the queue (made while a long paste was
+  // read, say) is taken now: once the box is up the window system's close
+  // requests to the blocked window are dropped. Typing and clicks stay
+  // queued for after the box.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Parented, the box is transient for the window: window managers keep it
+  // above the window, minimise and restore it with the window, and list it
+  // with it. Application-modal, it blocks every window of the program until
+  // it is dismissed.
+  OneLineMessageBox box(this);
+  box.setWindowModality(Qt::ApplicationModal);
+  // A dialog's plain decorations, without minimise and maximise buttons.
   box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   box.setWindowTitle(ApplicationTitle(QCoreApplication::applicationFilePath()));
@@ -259,32 +306,110 @@ void TfmExample::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TfmExample::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == bbRun && event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
-    if (IsEnter(key) && ModifierHeld(key)) return true;
+    if (watched == bbRun && IsEnter(key) && ModifierHeld(key)) return true;
+    if (paste_running_ && key.key() == Qt::Key_Escape) {
+      EndPaste();
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void TfmExample::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    // The closing notice is up already; the window goes once it is
+    // dismissed.
+    event->ignore();
+    return;
+  }
+  if (handling_ > 0) {
+    close_pending_ = true;
+    event->ignore();
+    return;
+  }
+  if (paste_running_) EndPaste();
+  closing_ = true;
   FormClose();
+  closing_ = false;
+  close_pending_ = false;
   event->accept();
+}
+
+void TfmExample::HonourPendingClose() {
+  if (handling_ == 0 && std::exchange(close_pending_, false)) close();
 }
 
 void TfmExample::FormActivate() { meInput->setFocus(); }
 
 void TfmExample::bbRunClick() {
-  collecting_lines_ = true;
-  dialogue_.Submit();
-  collecting_lines_ = false;
-  WriteTranscript();
+  {
+    Handling handling(handling_);
+    collecting_lines_ = true;
+    dialogue_.Submit();
+    collecting_lines_ = false;
+    WriteTranscript();
+  }
+  HonourPendingClose();
 }
 
 void TfmExample::PasteEquation(const QString& text) {
-  collecting_lines_ = true;
-  dialogue_.Paste(text.toStdString());
-  collecting_lines_ = false;
-  WriteTranscript();
+  if (paste_running_) {
+    // One paste at a time: the second is refused like a refused key.
+    Beep();
+    return;
+  }
+  {
+    Handling handling(handling_);
+    collecting_lines_ = true;
+    dialogue_.StartPaste(text.toStdString());
+    collecting_lines_ = false;
+    WriteTranscript();
+  }
+  if (dialogue_.pasting() && !close_pending_) {
+    paste_running_ = true;
+    PasteSlice();
+  }
+  HonourPendingClose();
+}
+
+void TfmExample::PasteSlice() {
+  QElapsedTimer slice;
+  slice.start();
+  {
+    Handling handling(handling_);
+    collecting_lines_ = true;
+    // Checked after every number, so a slice overruns kPasteSliceMs by at
+    // most one number's submission.
+    do {
+      dialogue_.PasteNext();
+    } while (dialogue_.pasting() && !slice.hasExpired(kPasteSliceMs));
+    collecting_lines_ = false;
+    WriteTranscript();
+  }
+  if (!dialogue_.pasting() || close_pending_) {
+    EndPaste();
+  } else {
+    // A paste longer than one slice: typing and OK wait for its end.
+    meInput->setReadOnly(true);
+    bbRun->setEnabled(false);
+    // Zero-time timers run after the events already queued, repaints
+    // included.
+    paste_timer_->start();
+  }
+  HonourPendingClose();
+}
+
+void TfmExample::EndPaste() {
+  paste_timer_->stop();
+  dialogue_.StopPaste();
+  paste_running_ = false;
+  meInput->setReadOnly(false);
+  bbRun->setEnabled(true);
+  if (std::exchange(paste_title_busy_, false)) SetTitle(std::string(kWindowTitle));
+  // Disabling OK may have moved the focus on.
+  meInput->setFocus();
 }
 
 void TfmExample::FormClose() {

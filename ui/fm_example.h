@@ -18,6 +18,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QShowEvent;
+class QTimer;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -37,8 +38,11 @@ QString ApplicationTitle(QStringView program_path);
 // banner, the transcript, the prompt with the input field, the OK and Close
 // buttons. Enter (not in the transcript) is OK, Escape closes nothing, and
 // closing beeps and shows kClosingNotice before the window goes. Ctrl+Shift+V
-// in the input field pastes a whole equation (EntryDialogue::Paste). The
-// program's transcript lines are never on the transcript's undo stack.
+// in the input field pastes a whole equation (EntryDialogue::Paste), in slices
+// of at most kPasteSliceMs with the event loop running between them: while a
+// paste runs the field takes no typing, OK is disabled, a second paste is
+// refused with a beep, and Escape or any close path stops it. The program's
+// transcript lines are never on the transcript's undo stack.
 class TfmExample : public QWidget, public WindowOperations {
   Q_OBJECT
 
@@ -54,6 +58,13 @@ class TfmExample : public QWidget, public WindowOperations {
   void Beep() override;
   void ShowMessage(const std::string& text) override;
 
+  // Whether a paste is under way; it ends by itself, by Escape or by closing.
+  bool pasting() const { return paste_running_; }
+
+  // Numbers are submitted for at most this long before the window returns
+  // to its event loop; one number's own search can take longer.
+  static constexpr int kPasteSliceMs = 20;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -67,7 +78,16 @@ class TfmExample : public QWidget, public WindowOperations {
   // One press of OK.
   void bbRunClick();
   // Ctrl+Shift+V or the field's menu: the whole clipboard to the dialogue.
+  // Reads the text and submits its first slice; the rest follows from the
+  // event loop.
   void PasteEquation(const QString& text);
+  // Submits pasted numbers for up to kPasteSliceMs and writes their lines.
+  void PasteSlice();
+  // Ends the running paste, whether it is done or not, and gives the field,
+  // OK and the title back.
+  void EndPaste();
+  // A close request that came while a handler ran, made once it returned.
+  void HonourPendingClose();
   // Appends the lines that AppendLine collected to mmOutput, in one edit,
   // and moves the caret after them.
   void WriteTranscript();
@@ -92,6 +112,17 @@ class TfmExample : public QWidget, public WindowOperations {
   // nobody sees the difference.
   QString pending_lines_;
   bool collecting_lines_ = false;
+  // How deep the window is inside its own handlers (OK, a paste slice, a
+  // message box). A close request there would pull the dialogue out from
+  // under the handler, so it waits in close_pending_ until the handler ends.
+  int handling_ = 0;
+  bool close_pending_ = false;
+  bool closing_ = false;
+  // A paste holds the title: "Thinking..." from its first search to its end,
+  // instead of a change before and after every equation.
+  bool paste_running_ = false;
+  bool paste_title_busy_ = false;
+  QTimer* paste_timer_;
   bool shown_ = false;
   bool activated_ = false;
 };
