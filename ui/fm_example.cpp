@@ -183,7 +183,10 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
 
   paste_timer_ = new QTimer(this);
   paste_timer_->setSingleShot(true);
-  paste_timer_->setInterval(0);
+  // Not 0: a zero-time timer that restarts itself runs before every other
+  // timer that is due, which would then wait for the whole paste.
+  paste_timer_->setInterval(1);
+  paste_timer_->setTimerType(Qt::PreciseTimer);
   connect(paste_timer_, &QTimer::timeout, this, &TfmExample::PasteSlice);
   // Escape stops a paste wherever the focus is; the field would otherwise
   // take it for its own restore.
@@ -197,13 +200,49 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
                                   kClientSize.expandedTo(sizeHint()), screen_area));
 }
 
-std::string TfmExample::ReadInput() { return meInput->displayText().toStdString(); }
+std::string TfmExample::ReadInput() {
+  if (held_input_) return *held_input_;
+  return meInput->displayText().toStdString();
+}
 
-void TfmExample::SetInput(const std::string& text) { meInput->assign(FromUtf8(text)); }
+void TfmExample::SetInput(const std::string& text) {
+  if (holding_controls_) {
+    // The cells as assign() would leave them; a slice's texts are numbers
+    // of at most kCells characters, each valid in the cell it lands in.
+    held_input_ = text;
+    if (held_input_->size() < MaskedEdit::kCells) held_input_->resize(MaskedEdit::kCells, ' ');
+    return;
+  }
+  meInput->assign(FromUtf8(text));
+}
 
-void TfmExample::FocusInput() { meInput->setFocus(); }
+void TfmExample::FocusInput() {
+  // Put off with the rest of a slice's field; nobody sees the focus between.
+  if (holding_controls_) return;
+  meInput->setFocus();
+}
 
-void TfmExample::SetPrompt(const std::string& text) { lbOutput->setText(FromUtf8(text)); }
+void TfmExample::SetPrompt(const std::string& text) {
+  if (holding_controls_) {
+    held_prompt_ = text;
+    return;
+  }
+  lbOutput->setText(FromUtf8(text));
+}
+
+void TfmExample::WriteControls() {
+  holding_controls_ = false;
+  if (held_input_) {
+    meInput->assign(FromUtf8(*held_input_));
+    held_input_.reset();
+    meInput->setFocus();
+  }
+  if (held_prompt_) {
+    lbOutput->setText(FromUtf8(*held_prompt_));
+    held_prompt_.reset();
+  }
+  WriteTranscript();
+}
 
 void TfmExample::SetTitle(const std::string& text) {
   if (paste_running_) {
@@ -246,8 +285,9 @@ void TfmExample::Beep() { QApplication::beep(); }
 
 void TfmExample::ShowMessage(const std::string& text) {
   Handling handling(handling_);
-  // The memo repaints while the box is up.
-  WriteTranscript();
+  // The controls repaint while the box is up, showing the number refused.
+  const bool held = std::exchange(holding_controls_, false);
+  WriteControls();
   // A close request that waits in the queue (made while a long paste was
   // read, say) is taken now: once the box is up the window system's close
   // requests to the blocked window are dropped. Typing and clicks stay
@@ -269,6 +309,7 @@ void TfmExample::ShowMessage(const std::string& text) {
   // The platform's caption "OK", which a translation would change.
   box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   box.exec();
+  holding_controls_ = held;
   // The window the box came from takes the keyboard again. Window managers
   // usually do that for us, but without one (or offscreen) nothing would be
   // active and the next key would be lost.
@@ -380,13 +421,14 @@ void TfmExample::PasteSlice() {
   {
     Handling handling(handling_);
     collecting_lines_ = true;
+    holding_controls_ = true;
     // Checked after every number, so a slice overruns kPasteSliceMs by at
     // most one number's submission.
     do {
       dialogue_.PasteNext();
     } while (dialogue_.pasting() && !slice.hasExpired(kPasteSliceMs));
     collecting_lines_ = false;
-    WriteTranscript();
+    WriteControls();
   }
   if (!dialogue_.pasting() || close_pending_) {
     EndPaste();
@@ -394,7 +436,7 @@ void TfmExample::PasteSlice() {
     // A paste longer than one slice: typing and OK wait for its end.
     meInput->setReadOnly(true);
     bbRun->setEnabled(false);
-    // Zero-time timers run after the events already queued, repaints
+    // The next slice runs after the events already queued, repaints
     // included.
     paste_timer_->start();
   }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,9 +62,10 @@ class TfmExample : public QWidget, public WindowOperations {
   // Whether a paste is under way; it ends by itself, by Escape or by closing.
   bool pasting() const { return paste_running_; }
 
-  // Numbers are submitted for at most this long before the window returns
-  // to its event loop; one number's own search can take longer.
-  static constexpr int kPasteSliceMs = 20;
+  // Numbers are submitted for at most this long before their lines are
+  // written and the window returns to its event loop; writing takes about as
+  // long again, and one number's own search can take longer.
+  static constexpr int kPasteSliceMs = 10;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -91,6 +93,8 @@ class TfmExample : public QWidget, public WindowOperations {
   // Appends the lines that AppendLine collected to mmOutput, in one edit,
   // and moves the caret after them.
   void WriteTranscript();
+  // Shows what a paste slice held back: the field, the prompt and the lines.
+  void WriteControls();
   // Beeps and shows the closing notice while the window is still up.
   void FormClose();
 
@@ -112,6 +116,13 @@ class TfmExample : public QWidget, public WindowOperations {
   // nobody sees the difference.
   QString pending_lines_;
   bool collecting_lines_ = false;
+  // During a paste slice the field and the prompt are kept here as well and
+  // shown when the slice ends: through the input mask each assignment costs
+  // more than the rest of a small equation's submission, and nothing
+  // repaints them in between.
+  bool holding_controls_ = false;
+  std::optional<std::string> held_input_;
+  std::optional<std::string> held_prompt_;
   // How deep the window is inside its own handlers (OK, a paste slice, a
   // message box). A close request there would pull the dialogue out from
   // under the handler, so it waits in close_pending_ until the handler ends.

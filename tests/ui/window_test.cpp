@@ -374,7 +374,7 @@ void WindowTest::longPasteLeavesLoopRunning_data() {
 
 void WindowTest::longPasteLeavesLoopRunning() {
   QFETCH(int, interruption);
-  constexpr int kEquations = 4000;
+  constexpr int kEquations = 30000;
   QGuiApplication::clipboard()->setText(QStringLiteral("2 1 0 -1\n").repeated(kEquations));
   const QString heading = Q(quelbrin::kRootsHeading);
   TitleChangeCounter titles(*window_);
