@@ -109,6 +109,13 @@ void ReadText(benchmark::State& state, const std::string& text) {
 BENCHMARK_CAPTURE(ReadText, list_degree_1000_full_range, RandomList())
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ReadText, polynomial_x1000_minus_1, kPowerOfX)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ReadText, megabyte_list_of_small_equations,
+                  [] {
+                    std::string text;
+                    while (text.size() < (1 << 20)) text += "2 1 0 -1\n";
+                    return text;
+                  }())
+    ->Unit(benchmark::kMillisecond);
 // A megabyte that is neither form fails only at its end.
 BENCHMARK_CAPTURE(ReadText, megabyte_of_terms_then_garbage,
                   [] {

@@ -260,6 +260,7 @@ void TfmExample::SetTitle(const std::string& text) {
 void TfmExample::AppendLine(const std::string& text) {
   pending_lines_ += FromUtf8(text);
   pending_lines_ += u'\n';
+  ++pending_line_count_;
   if (!collecting_lines_) WriteTranscript();
 }
 
@@ -278,6 +279,7 @@ void TfmExample::WriteTranscript() {
   end.insertText(separator + pending_lines_);
   document->setUndoRedoEnabled(true);
   pending_lines_.clear();
+  pending_line_count_ = 0;
   mmOutput->setTextCursor(end);
 }
 
@@ -422,11 +424,12 @@ void TfmExample::PasteSlice() {
     Handling handling(handling_);
     collecting_lines_ = true;
     holding_controls_ = true;
-    // Checked after every number, so a slice overruns kPasteSliceMs by at
-    // most one number's submission.
+    // Checked after every number, so a slice overruns its bounds by at most
+    // one number's submission and its lines.
     do {
       dialogue_.PasteNext();
-    } while (dialogue_.pasting() && !slice.hasExpired(kPasteSliceMs));
+    } while (dialogue_.pasting() && !slice.hasExpired(kPasteSliceMs) &&
+             pending_line_count_ < kPasteSliceLines);
     collecting_lines_ = false;
     WriteControls();
   }

@@ -63,9 +63,13 @@ class TfmExample : public QWidget, public WindowOperations {
   bool pasting() const { return paste_running_; }
 
   // Numbers are submitted for at most this long before their lines are
-  // written and the window returns to its event loop; writing takes about as
-  // long again, and one number's own search can take longer.
+  // written and the window returns to its event loop; one number's own
+  // search can take longer.
   static constexpr int kPasteSliceMs = 10;
+  // Nor more numbers than write this many lines: appending to the transcript
+  // costs several microseconds a line, more than submitting a small
+  // equation does.
+  static constexpr int kPasteSliceLines = 3000;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -115,6 +119,7 @@ class TfmExample : public QWidget, public WindowOperations {
   // the rest of a 1000-line paste; nothing repaints the memo in between, so
   // nobody sees the difference.
   QString pending_lines_;
+  int pending_line_count_ = 0;
   bool collecting_lines_ = false;
   // During a paste slice the field and the prompt are kept here as well and
   // shown when the slice ends: through the input mask each assignment costs
