@@ -87,7 +87,14 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->keyCombination() == kPasteEquation) {
-    emit equationPasted(QGuiApplication::clipboard()->text());
+    const QString text = QGuiApplication::clipboard()->text();
+    // An empty clipboard greys the menu's entry out; the key is refused
+    // like any other key the field cannot take.
+    if (text.isEmpty()) {
+      emit inputRejected();
+      return;
+    }
+    emit equationPasted(text);
     return;
   }
   if (event->matches(QKeySequence::Paste)) {
@@ -202,7 +209,7 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
     connect(action, &QAction::triggered, this,
             [this] { pasteCells(QGuiApplication::clipboard()->text()); });
     auto* paste_equation =
-        new QAction(QStringLiteral("Вставить уравнение") + u'\t' +
+        new QAction(QStringLiteral("Вставить урав&нение") + u'\t' +
                         QKeySequence(kPasteEquation).toString(QKeySequence::NativeText),
                     menu);
     paste_equation->setEnabled(action->isEnabled());

@@ -22,9 +22,10 @@ namespace quelbrin {
 // - a click into the blank cells right of the text puts the caret right
 //   after the text;
 // - Escape restores the text held at focus-in or at the last assign();
-// - Ctrl+Shift+V and the context menu's "Вставить уравнение" hand the whole
+// - Ctrl+Shift+V and the context menu's "Вставить урав&нение" hand the whole
 //   clipboard to equationPasted, for the window to submit, and leave the cells
-//   alone; the menu's stock Paste fills the cells as above.
+//   alone; with the clipboard empty the entry is greyed out and the key
+//   refused; the menu's stock Paste fills the cells as above.
 // displayText() reads the eleven cells with blanks left in place; text()
 // would squeeze out inner blanks and change the number.
 class MaskedEdit : public QLineEdit {
