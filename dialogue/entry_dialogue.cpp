@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dialogue/equation_text.h"
 #include "dialogue/number_text.h"
@@ -58,20 +59,36 @@ void EntryDialogue::Submit() {
 }
 
 void EntryDialogue::Paste(std::string_view text) {
-  const std::optional<PastedNumbers> numbers = ReadPastedNumbers(text, entry_step_ == 0);
+  StartPaste(text);
+  while (pasting()) PasteNext();
+}
+
+void EntryDialogue::StartPaste(std::string_view text) {
+  StopPaste();
+  std::optional<PastedNumbers> numbers = ReadPastedNumbers(text, entry_step_ == 0);
   if (!numbers) {
     Report(kNotAnEquationMessage);
     return;
   }
-  for (const std::string& number : numbers->texts) {
-    // Every accepted number moves the step on (0 to 1, k to k + 1, n + 1 to
-    // 0 with n >= 1) and every refused one leaves it, so an unmoved step is
-    // a refusal.
-    const std::int32_t step = entry_step_;
-    window_.SetInput(number);
-    Submit();
-    if (entry_step_ == step) return;
-  }
+  paste_texts_ = std::move(numbers->texts);
+}
+
+void EntryDialogue::PasteNext() {
+  if (!pasting()) return;
+  // Every accepted number moves the step on (0 to 1, k to k + 1, n + 1 to
+  // 0 with n >= 1) and every refused one leaves it, so an unmoved step is
+  // a refusal.
+  const std::int32_t step = entry_step_;
+  window_.SetInput(paste_texts_[paste_next_++]);
+  Submit();
+  if (entry_step_ == step || !pasting()) StopPaste();
+}
+
+void EntryDialogue::StopPaste() {
+  // Swapped out rather than cleared, so that a megabyte's numbers do not
+  // keep their memory until the next paste.
+  std::vector<std::string>().swap(paste_texts_);
+  paste_next_ = 0;
 }
 
 void EntryDialogue::Report(std::string_view message) {

@@ -38,6 +38,17 @@ class EntryDialogue {
   // neither form is reported with kNotAnEquationMessage and submits nothing.
   void Paste(std::string_view text);
 
+  // The same paste a number at a time, for a window that returns to its
+  // event loop between numbers. StartPaste reads the text; a text in neither
+  // form is reported as by Paste and starts nothing. While pasting(), each
+  // PasteNext submits the next number exactly as Paste would, and the paste
+  // ends after the last number or the first refusal. StopPaste drops the
+  // numbers not yet submitted and leaves everything else as it is.
+  void StartPaste(std::string_view text);
+  void PasteNext();
+  void StopPaste();
+  bool pasting() const { return paste_next_ < paste_texts_.size(); }
+
   // 0 while a degree is expected; k >= 1 while the coefficient of x^(n-k+1)
   // is expected, n + 1 meaning the constant term.
   std::int32_t EntryStep() const { return entry_step_; }
@@ -72,6 +83,9 @@ class EntryDialogue {
   std::vector<std::string> last_roots_;
   std::string text_;
   std::string value_text_;
+  // The numbers of the running paste; paste_next_ is the next to submit.
+  std::vector<std::string> paste_texts_;
+  std::size_t paste_next_ = 0;
 };
 
 }  // namespace quelbrin

@@ -19,6 +19,8 @@ constexpr std::size_t kLongestNumber = 11;
 
 constexpr std::string_view kMinusSign = "\u2212";
 constexpr std::string_view kNoBreakSpace = "\u00a0";
+constexpr std::string_view kInvisibleBlanks[] = {kNoBreakSpace, "\u200b", "\u200c", "\u200d",
+                                                 "\u200e",      "\u200f", "\u2060", "\ufeff"};
 constexpr std::string_view kMiddleDot = "\u00b7";
 constexpr std::array<std::string_view, 4> kLettersX = {"x", "X", "\u0445", "\u0425"};
 // The superscript digits 0 to 9, which Unicode keeps in two blocks.
@@ -39,14 +41,19 @@ class Scanner {
     return true;
   }
 
-  // One blank: a byte of code 32 or less (as Trim counts them) or a no-break
-  // space.
+  // One blank: a byte of code 32 or less (as Trim counts them), a no-break
+  // space, or an invisible format character (zero-width spaces and joiners,
+  // the direction marks, the word joiner, the byte order mark) that text
+  // copied from web pages carries between numbers.
   bool TakeBlank() {
     if (!rest_.empty() && static_cast<unsigned char>(rest_.front()) <= 32) {
       rest_.remove_prefix(1);
       return true;
     }
-    return Take(kNoBreakSpace);
+    for (const std::string_view blank : kInvisibleBlanks) {
+      if (Take(blank)) return true;
+    }
+    return false;
   }
 
   void SkipBlanks() {

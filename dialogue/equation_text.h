@@ -30,7 +30,8 @@ struct PastedNumbers {
 // Reads a pasted text in one of two forms:
 // - a list of integers, each an optional sign ('+', '-' or U+2212) written
 //   right before its ASCII digits, separated by any run of blanks, control
-//   characters, no-break spaces, commas and semicolons; one text per integer;
+//   characters, no-break spaces, invisible format characters (U+200B-U+200F,
+//   U+2060, U+FEFF), commas and semicolons; one text per integer;
 // - where `degree_expected`, a polynomial in x: terms joined by signs, each a
 //   coefficient, a power of x or both ("2x^3", "3*x**2", "x³", "-x", "7"),
 //   optionally "= " and a second polynomial that is subtracted. x may be x, X

@@ -51,6 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 Form::kList,
                 {"1", "-2", "3", "4", "5", "6"}},
+        // Invisible format characters, as copied from web pages.
+        Reading{"FormatCharactersSeparate",
+                "\ufeff1\u200e2\u200f\u200b3\u200c4\u200d5\u20606",
+                true,
+                Form::kList,
+                {"1", "2", "3", "4", "5", "6"}},
         Reading{"SignsAndZerosCanonical",
                 "\u22125 -0 +007 000",
                 true,

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -17,7 +19,10 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <utility>
 
 #include "ui/masked_edit.h"
 #include "ui/qt_translations.h"
@@ -62,7 +67,26 @@ class OneLineMessageBox : public QMessageBox {
       }
     }
     QMessageBox::showEvent(event);
+    // A box with a parent would be centred over it; this one belongs in the
+    // middle of the screen. Moved before it is mapped, it never jumps.
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen()->availableGeometry()));
   }
+
+ public:
+  using QMessageBox::QMessageBox;
+};
+
+// Counts a handler of the window while it runs.
+class Handling {
+ public:
+  explicit Handling(int& depth) : depth_(depth) { ++depth_; }
+  ~Handling() { --depth_; }
+  Handling(const Handling&) = delete;
+  Handling& operator=(const Handling&) = delete;
+
+ private:
+  int& depth_;
 };
 
 }  // namespace
@@ -163,6 +187,18 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   connect(bbClose, &QPushButton::clicked, this, &TfmExample::close);
   connect(meInput, &MaskedEdit::equationPasted, this, &TfmExample::PasteEquation);
 
+  paste_timer_ = new QTimer(this);
+  paste_timer_->setSingleShot(true);
+  // Not 0: a zero-time timer that restarts itself runs before every other
+  // timer that is due, which would then wait for the whole paste.
+  paste_timer_->setInterval(1);
+  paste_timer_->setTimerType(Qt::PreciseTimer);
+  connect(paste_timer_, &QTimer::timeout, this, &TfmExample::PasteSlice);
+  // Escape stops a paste wherever the focus is; the field would otherwise
+  // take it for its own restore.
+  for (QWidget* control : std::initializer_list<QWidget*>{meInput, mmOutput, bbClose})
+    control->installEventFilter(this);
+
   // Qt leaves positioning to the window manager, and without one a window
   // opens in the screen's corner.
   const QRect screen_area = screen()->availableGeometry();
@@ -170,15 +206,57 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
                                   kClientSize.expandedTo(sizeHint()), screen_area));
 }
 
-std::string TfmExample::ReadInput() { return meInput->displayText().toStdString(); }
+std::string TfmExample::ReadInput() {
+  if (held_input_) return *held_input_;
+  return meInput->displayText().toStdString();
+}
 
-void TfmExample::SetInput(const std::string& text) { meInput->assign(FromUtf8(text)); }
+void TfmExample::SetInput(const std::string& text) {
+  if (holding_controls_) {
+    // The cells as assign() would leave them; a slice's texts are numbers
+    // of at most kCells characters, each valid in the cell it lands in.
+    held_input_ = text;
+    if (held_input_->size() < MaskedEdit::kCells) held_input_->resize(MaskedEdit::kCells, ' ');
+    return;
+  }
+  meInput->assign(FromUtf8(text));
+}
 
-void TfmExample::FocusInput() { meInput->setFocus(); }
+void TfmExample::FocusInput() {
+  // Put off with the rest of a slice's field; nobody sees the focus between.
+  if (holding_controls_) return;
+  meInput->setFocus();
+}
 
-void TfmExample::SetPrompt(const std::string& text) { lbOutput->setText(FromUtf8(text)); }
+void TfmExample::SetPrompt(const std::string& text) {
+  if (holding_controls_) {
+    held_prompt_ = text;
+    return;
+  }
+  lbOutput->setText(FromUtf8(text));
+}
+
+void TfmExample::WriteControls() {
+  holding_controls_ = false;
+  if (held_input_) {
+    meInput->assign(FromUtf8(*held_input_));
+    held_input_.reset();
+    meInput->setFocus();
+  }
+  if (held_prompt_) {
+    lbOutput->setText(FromUtf8(*held_prompt_));
+    held_prompt_.reset();
+  }
+  WriteTranscript();
+}
 
 void TfmExample::SetTitle(const std::string& text) {
+  if (paste_running_) {
+    // Only the first "Thinking..." of a paste shows; EndPaste puts the title
+    // back once.
+    if (paste_title_busy_ || text != kBusyTitle) return;
+    paste_title_busy_ = true;
+  }
   setWindowTitle(FromUtf8(text));
   // A search keeps the event loop away, and with it the flush that would
   // otherwise send the new title to the window manager.
@@ -188,6 +266,7 @@ void TfmExample::SetTitle(const std::string& text) {
 void TfmExample::AppendLine(const std::string& text) {
   pending_lines_ += FromUtf8(text);
   pending_lines_ += u'\n';
+  ++pending_line_count_;
   if (!collecting_lines_) WriteTranscript();
 }
 
@@ -206,19 +285,29 @@ void TfmExample::WriteTranscript() {
   end.insertText(separator + pending_lines_);
   document->setUndoRedoEnabled(true);
   pending_lines_.clear();
+  pending_line_count_ = 0;
   mmOutput->setTextCursor(end);
 }
 
 void TfmExample::Beep() { QApplication::beep(); }
 
 void TfmExample::ShowMessage(const std::string& text) {
-  // The memo repaints while the box is up.
-  WriteTranscript();
-  // Without a parent the box is centred on the screen and, shown by exec(),
-  // blocks every other window of the program until it is dismissed.
-  OneLineMessageBox box;
-  // A dialog's plain decorations: a parentless box would otherwise get a
-  // normal window's, minimise and maximise buttons included.
+  Handling handling(handling_);
+  // The controls repaint while the box is up, showing the number refused.
+  const bool held = std::exchange(holding_controls_, false);
+  WriteControls();
+  // A close request that waits in the queue (made while a long paste was
+  // read, say) is taken now: once the box is up the window system's close
+  // requests to the blocked window are dropped. Typing and clicks stay
+  // queued for after the box.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Parented, the box is transient for the window: window managers keep it
+  // above the window, minimise and restore it with the window, and list it
+  // with it. Application-modal, it blocks every window of the program until
+  // it is dismissed.
+  OneLineMessageBox box(this);
+  box.setWindowModality(Qt::ApplicationModal);
+  // A dialog's plain decorations, without minimise and maximise buttons.
   box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   box.setWindowTitle(ApplicationTitle(QCoreApplication::applicationFilePath()));
@@ -228,6 +317,7 @@ void TfmExample::ShowMessage(const std::string& text) {
   // The platform's caption "OK", which a translation would change.
   box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
   box.exec();
+  holding_controls_ = held;
   // The window the box came from takes the keyboard again. Window managers
   // usually do that for us, but without one (or offscreen) nothing would be
   // active and the next key would be lost.
@@ -265,32 +355,112 @@ void TfmExample::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TfmExample::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == bbRun && event->type() == QEvent::KeyPress) {
+  if (event->type() == QEvent::KeyPress) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
-    if (IsEnter(key) && ModifierHeld(key)) return true;
+    if (watched == bbRun && IsEnter(key) && ModifierHeld(key)) return true;
+    if (paste_running_ && key.key() == Qt::Key_Escape) {
+      EndPaste();
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void TfmExample::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    // The closing notice is up already; the window goes once it is
+    // dismissed.
+    event->ignore();
+    return;
+  }
+  if (handling_ > 0) {
+    close_pending_ = true;
+    event->ignore();
+    return;
+  }
+  if (paste_running_) EndPaste();
+  closing_ = true;
   FormClose();
+  closing_ = false;
+  close_pending_ = false;
   event->accept();
+}
+
+void TfmExample::HonourPendingClose() {
+  if (handling_ == 0 && std::exchange(close_pending_, false)) close();
 }
 
 void TfmExample::FormActivate() { meInput->setFocus(); }
 
 void TfmExample::bbRunClick() {
-  collecting_lines_ = true;
-  dialogue_.Submit();
-  collecting_lines_ = false;
-  WriteTranscript();
+  {
+    Handling handling(handling_);
+    collecting_lines_ = true;
+    dialogue_.Submit();
+    collecting_lines_ = false;
+    WriteTranscript();
+  }
+  HonourPendingClose();
 }
 
 void TfmExample::PasteEquation(const QString& text) {
-  collecting_lines_ = true;
-  dialogue_.Paste(text.toStdString());
-  collecting_lines_ = false;
-  WriteTranscript();
+  if (paste_running_) {
+    // One paste at a time: the second is refused like a refused key.
+    Beep();
+    return;
+  }
+  {
+    Handling handling(handling_);
+    collecting_lines_ = true;
+    dialogue_.StartPaste(text.toStdString());
+    collecting_lines_ = false;
+    WriteTranscript();
+  }
+  if (dialogue_.pasting() && !close_pending_) {
+    paste_running_ = true;
+    PasteSlice();
+  }
+  HonourPendingClose();
+}
+
+void TfmExample::PasteSlice() {
+  QElapsedTimer slice;
+  slice.start();
+  {
+    Handling handling(handling_);
+    collecting_lines_ = true;
+    holding_controls_ = true;
+    // Checked after every number, so a slice overruns its bounds by at most
+    // one number's submission and its lines.
+    do {
+      dialogue_.PasteNext();
+    } while (dialogue_.pasting() && !slice.hasExpired(kPasteSliceMs) &&
+             pending_line_count_ < kPasteSliceLines);
+    collecting_lines_ = false;
+    WriteControls();
+  }
+  if (!dialogue_.pasting() || close_pending_) {
+    EndPaste();
+  } else {
+    // A paste longer than one slice: typing and OK wait for its end.
+    meInput->setReadOnly(true);
+    bbRun->setEnabled(false);
+    // The next slice runs after the events already queued, repaints
+    // included.
+    paste_timer_->start();
+  }
+  HonourPendingClose();
+}
+
+void TfmExample::EndPaste() {
+  paste_timer_->stop();
+  dialogue_.StopPaste();
+  paste_running_ = false;
+  meInput->setReadOnly(false);
+  bbRun->setEnabled(true);
+  if (std::exchange(paste_title_busy_, false)) SetTitle(std::string(kWindowTitle));
+  // Disabling OK may have moved the focus on.
+  meInput->setFocus();
 }
 
 void TfmExample::FormClose() {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QShowEvent;
+class QTimer;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -37,8 +39,11 @@ QString ApplicationTitle(QStringView program_path);
 // banner, the transcript, the prompt with the input field, the OK and Close
 // buttons. Enter (not in the transcript) is OK, Escape closes nothing, and
 // closing beeps and shows kClosingNotice before the window goes. Ctrl+Shift+V
-// in the input field pastes a whole equation (EntryDialogue::Paste). The
-// program's transcript lines are never on the transcript's undo stack.
+// in the input field pastes a whole equation (EntryDialogue::Paste), in slices
+// of at most kPasteSliceMs with the event loop running between them: while a
+// paste runs the field takes no typing, OK is disabled, a second paste is
+// refused with a beep, and Escape or any close path stops it. The program's
+// transcript lines are never on the transcript's undo stack.
 class TfmExample : public QWidget, public WindowOperations {
   Q_OBJECT
 
@@ -54,6 +59,18 @@ class TfmExample : public QWidget, public WindowOperations {
   void Beep() override;
   void ShowMessage(const std::string& text) override;
 
+  // Whether a paste is under way; it ends by itself, by Escape or by closing.
+  bool pasting() const { return paste_running_; }
+
+  // Numbers are submitted for at most this long before their lines are
+  // written and the window returns to its event loop; one number's own
+  // search can take longer.
+  static constexpr int kPasteSliceMs = 10;
+  // Nor more numbers than write this many lines: appending to the transcript
+  // costs several microseconds a line, more than submitting a small
+  // equation does.
+  static constexpr int kPasteSliceLines = 3000;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -67,10 +84,21 @@ class TfmExample : public QWidget, public WindowOperations {
   // One press of OK.
   void bbRunClick();
   // Ctrl+Shift+V or the field's menu: the whole clipboard to the dialogue.
+  // Reads the text and submits its first slice; the rest follows from the
+  // event loop.
   void PasteEquation(const QString& text);
+  // Submits pasted numbers for up to kPasteSliceMs and writes their lines.
+  void PasteSlice();
+  // Ends the running paste, whether it is done or not, and gives the field,
+  // OK and the title back.
+  void EndPaste();
+  // A close request that came while a handler ran, made once it returned.
+  void HonourPendingClose();
   // Appends the lines that AppendLine collected to mmOutput, in one edit,
   // and moves the caret after them.
   void WriteTranscript();
+  // Shows what a paste slice held back: the field, the prompt and the lines.
+  void WriteControls();
   // Beeps and shows the closing notice while the window is still up.
   void FormClose();
 
@@ -91,7 +119,26 @@ class TfmExample : public QWidget, public WindowOperations {
   // the rest of a 1000-line paste; nothing repaints the memo in between, so
   // nobody sees the difference.
   QString pending_lines_;
+  int pending_line_count_ = 0;
   bool collecting_lines_ = false;
+  // During a paste slice the field and the prompt are kept here as well and
+  // shown when the slice ends: through the input mask each assignment costs
+  // more than the rest of a small equation's submission, and nothing
+  // repaints them in between.
+  bool holding_controls_ = false;
+  std::optional<std::string> held_input_;
+  std::optional<std::string> held_prompt_;
+  // How deep the window is inside its own handlers (OK, a paste slice, a
+  // message box). A close request there would pull the dialogue out from
+  // under the handler, so it waits in close_pending_ until the handler ends.
+  int handling_ = 0;
+  bool close_pending_ = false;
+  bool closing_ = false;
+  // A paste holds the title: "Thinking..." from its first search to its end,
+  // instead of a change before and after every equation.
+  bool paste_running_ = false;
+  bool paste_title_busy_ = false;
+  QTimer* paste_timer_;
   bool shown_ = false;
   bool activated_ = false;
 };

@@ -81,12 +81,20 @@ bool MaskedEdit::CellTakes(int cell, QChar c) {
 }
 
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
+  focus_click_pending_ = false;
   if (event->key() == Qt::Key_Escape) {
     if (displayText() != restore_text_) assign(restore_text_);
     return;
   }
   if (event->keyCombination() == kPasteEquation) {
-    emit equationPasted(QGuiApplication::clipboard()->text());
+    const QString text = QGuiApplication::clipboard()->text();
+    // An empty clipboard greys the menu's entry out; the key is refused
+    // like any other key the field cannot take.
+    if (text.isEmpty()) {
+      emit inputRejected();
+      return;
+    }
+    emit equationPasted(text);
     return;
   }
   if (event->matches(QKeySequence::Paste)) {
@@ -113,13 +121,15 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
 void MaskedEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
   switch (event->reason()) {
-    case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
-      // The window or a menu gives the focus back: it never left the field.
+      // A menu gives the focus back: it never left the field.
       return;
+    case Qt::ActiveWindowFocusReason:
     case Qt::MouseFocusReason:
-      // The press that follows would put the caret where it landed, often
-      // past the last cell, where every key is refused.
+      // The press that follows (the click that activated the window, or
+      // the one that moved the focus) would put the caret where it landed.
+      // A window activated by the keyboard has no such press; a key typed
+      // first ends the wait for it.
       focus_click_pending_ = true;
       selectCells();
       break;
@@ -143,6 +153,20 @@ void MaskedEdit::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QLineEdit::mousePressEvent(event);
+  // Blank cells right of the text hold nothing to edit: a click there puts
+  // the caret right after the text, where the next character goes. A
+  // shift-click keeps the selection it made.
+  if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)) {
+    const int end = textEnd();
+    if (cursorPosition() > end) setCursorPosition(end);
+  }
+}
+
+int MaskedEdit::textEnd() const {
+  const QString cells = displayText();
+  int end = static_cast<int>(cells.size());
+  while (end > 0 && cells[end - 1] == kBlank) --end;
+  return end;
 }
 
 void MaskedEdit::selectCells() {
@@ -185,7 +209,7 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
     connect(action, &QAction::triggered, this,
             [this] { pasteCells(QGuiApplication::clipboard()->text()); });
     auto* paste_equation =
-        new QAction(QStringLiteral("Вставить уравнение") + u'\t' +
+        new QAction(QStringLiteral("Вставить урав&нение") + u'\t' +
                         QKeySequence(kPasteEquation).toString(QKeySequence::NativeText),
                     menu);
     paste_equation->setEnabled(action->isEnabled());

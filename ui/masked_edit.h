@@ -14,14 +14,18 @@ namespace quelbrin {
 //   nothing, not even a selection;
 // - pasted text fills the cells from the caret on, a refused character
 //   leaving a blank where it would have gone instead of shifting the rest;
-// - focus that arrives from elsewhere, by keyboard, by the program or by a
-//   click, selects all cells, and the click that brought it leaves them
-//   selected instead of placing the caret; a field whose cells are all blank
-//   gets the caret in the first cell rather than a selection of blanks;
+// - focus that arrives from elsewhere, by keyboard, by the program, by a
+//   click or with its window's activation, selects all cells, and the click
+//   that brought it leaves them selected instead of placing the caret; a
+//   field whose cells are all blank gets the caret in the first cell rather
+//   than a selection of blanks;
+// - a click into the blank cells right of the text puts the caret right
+//   after the text;
 // - Escape restores the text held at focus-in or at the last assign();
-// - Ctrl+Shift+V and the context menu's "Вставить уравнение" hand the whole
+// - Ctrl+Shift+V and the context menu's "Вставить урав&нение" hand the whole
 //   clipboard to equationPasted, for the window to submit, and leave the cells
-//   alone; the menu's stock Paste fills the cells as above.
+//   alone; with the clipboard empty the entry is greyed out and the key
+//   refused; the menu's stock Paste fills the cells as above.
 // displayText() reads the eleven cells with blanks left in place; text()
 // would squeeze out inner blanks and change the number.
 class MaskedEdit : public QLineEdit {
@@ -57,6 +61,8 @@ class MaskedEdit : public QLineEdit {
   void pasteCells(const QString& text);
   // Selects every cell, or puts the caret into the first when all are blank.
   void selectCells();
+  // The position right after the last cell that is not blank.
+  int textEnd() const;
 
   QString restore_text_;
   bool focus_click_pending_ = false;

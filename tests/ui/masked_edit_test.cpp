@@ -286,8 +286,8 @@ void MaskedEditTest::wholeEquationPaste() {
   field_->assign(QStringLiteral("5"));
   QSignalSpy pasted(field_, &MaskedEdit::equationPasted);
   if (byMenu) {
-    const QStringList texts = UseContextMenu(field_, QStringLiteral("Вставить уравнение"));
-    QVERIFY(texts.contains(QStringLiteral("Вставить уравнение\tCtrl+Shift+V")));
+    const QStringList texts = UseContextMenu(field_, QStringLiteral("Вставить урав&нение"));
+    QVERIFY(texts.contains(QStringLiteral("Вставить урав&нение\tCtrl+Shift+V")));
   } else {
     QTest::keyClick(field_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
   }
@@ -295,6 +295,13 @@ void MaskedEditTest::wholeEquationPaste() {
   QCOMPARE(pasted.at(0).at(0).toString(), equation);
   // The cells are the window's to fill, one number at a time.
   QCOMPARE(field_->displayText(), Cells("5"));
+
+  // With nothing to paste the key is refused, as the greyed-out entry is.
+  QGuiApplication::clipboard()->clear();
+  QSignalSpy rejected(field_, &QLineEdit::inputRejected);
+  QTest::keyClick(field_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(pasted.count(), 1);
+  QCOMPARE(rejected.count(), 1);
 }
 
 QTEST_MAIN(MaskedEditTest)

@@ -30,6 +30,9 @@ class MessageBoxWatcher : public QObject {
     Qt::WindowFlags flags;
     // How many lines the text takes on the screen.
     int text_lines = 0;
+    // The window the box is transient for, if any.
+    const QWidget* parent = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
   };
 
   static constexpr int kPatienceMs = 5000;
@@ -66,8 +69,16 @@ class MessageBoxWatcher : public QObject {
   }
 
   void Record(const QMessageBox& box) {
-    Seen seen{box.text(), box.windowTitle(), box.icon(),        {},
-              {},         box.windowIcon(),  box.windowFlags(), 0};
+    Seen seen{box.text(),
+              box.windowTitle(),
+              box.icon(),
+              {},
+              {},
+              box.windowIcon(),
+              box.windowFlags(),
+              0,
+              box.parentWidget(),
+              box.windowModality()};
     for (const QAbstractButton* button : box.buttons()) seen.buttons << button->text();
     for (const QLabel* label : box.findChildren<QLabel*>()) {
       if (label->text() == box.text())

@@ -14,11 +14,14 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "context_menu.h"
 #include "dialogue/equation_text.h"
 #include "message_box_watcher.h"
+#include "solver/root_search.h"
 #include "ui/fm_example.h"
 #include "ui/masked_edit.h"
 
@@ -38,6 +41,25 @@ const QString kEmptyField(MaskedEdit::kCells, u' ');
 
 // How a test hands a number to the window.
 enum Action { kKey, kClickOk, kClickClose, kCloseWindow };
+
+// What a test does while a long paste runs.
+enum PasteInterruption { kNone, kEscape, kCloseButton, kWindowSystemClose };
+
+// Counts the title changes of the widget it watches.
+class TitleChangeCounter : public QObject {
+ public:
+  explicit TitleChangeCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int changes() const { return changes_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowTitleChange) ++changes_;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int changes_ = 0;
+};
 
 }  // namespace
 
@@ -61,6 +83,12 @@ class WindowTest : public QObject {
   void pastingMatchesTyping();
   void pasteStopsAtRefusal_data();
   void pasteStopsAtRefusal();
+  void longPasteLeavesLoopRunning_data();
+  void longPasteLeavesLoopRunning();
+  void closeQueuedBeforeRefusalIsHonoured();
+  void focusFromAnotherWindowSelectsAll();
+  void clickRightOfTextPutsCaretAfterIt_data();
+  void clickRightOfTextPutsCaretAfterIt();
   void submitting_data();
   void submitting();
   void rejectedInputIsReported_data();
@@ -287,6 +315,7 @@ void WindowTest::pastingMatchesTyping() {
   input_->setFocus();
   QGuiApplication::clipboard()->setText(numbers.join(QStringLiteral(", ")));
   QTest::keyClick(input_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QTRY_VERIFY(!window_->pasting());
   QCOMPARE(transcript_->toPlainText(), typed_transcript);
   QCOMPARE(prompt_->text(), Q(quelbrin::kDegreePrompt));
   QCOMPARE(window_->windowTitle(), QStringLiteral("Dorvath's Quelbrin"));
@@ -329,6 +358,7 @@ void WindowTest::pasteStopsAtRefusal() {
   QGuiApplication::clipboard()->setText(clipboard);
   MessageBoxWatcher watcher;
   QTest::keyClick(input_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QTRY_VERIFY(!window_->pasting());
   QCOMPARE(watcher.forced_closes(), 0);
   QCOMPARE(watcher.seen().size(), 1);
   QCOMPARE(watcher.seen().front().text, message);
@@ -338,6 +368,140 @@ void WindowTest::pasteStopsAtRefusal() {
   QCOMPARE(input_->displayText(), kEmptyField);
   QTRY_VERIFY(window_->isActiveWindow());
   QCOMPARE(Focus(), input_);
+}
+
+void WindowTest::longPasteLeavesLoopRunning_data() {
+  QTest::addColumn<int>("interruption");
+  QTest::newRow("runs to its end") << int(kNone);
+  QTest::newRow("Escape stops it") << int(kEscape);
+  QTest::newRow("Close stops it") << int(kCloseButton);
+  QTest::newRow("a close from the window system stops it") << int(kWindowSystemClose);
+}
+
+void WindowTest::longPasteLeavesLoopRunning() {
+  QFETCH(int, interruption);
+  constexpr int kEquations = 30000;
+  QGuiApplication::clipboard()->setText(QStringLiteral("2 1 0 -1\n").repeated(kEquations));
+  const QString heading = Q(quelbrin::kRootsHeading);
+  TitleChangeCounter titles(*window_);
+  MessageBoxWatcher watcher;
+  // A timer of the test's own: it can only fire between the paste's slices.
+  int ticks_while_pasting = 0;
+  QTimer ticker;
+  connect(&ticker, &QTimer::timeout, this, [&] {
+    if (!window_->pasting()) return;
+    if (++ticks_while_pasting != 3) return;
+    switch (interruption) {
+      case kEscape:
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+        break;
+      case kCloseButton:
+        QTest::mouseClick(close_, Qt::LeftButton);
+        break;
+      case kWindowSystemClose:
+        QCoreApplication::postEvent(window_->windowHandle(), new QCloseEvent);
+        break;
+      default:
+        break;
+    }
+  });
+  ticker.start(1);
+  input_->setFocus();
+  QTest::keyClick(input_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(window_->pasting());
+  // While it runs the field takes no typing and OK does nothing.
+  QVERIFY(input_->isReadOnly());
+  QVERIFY(!ok_->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->pasting(), 60000);
+  QVERIFY(ticks_while_pasting >= 3);
+
+  const qsizetype solved = transcript_->toPlainText().count(heading);
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Dorvath's Quelbrin"));
+  // "Thinking..." once, and the title back once.
+  QCOMPARE(titles.changes(), 2);
+  if (interruption == kNone) {
+    QCOMPARE(solved, kEquations);
+    QVERIFY(watcher.seen().isEmpty());
+  } else {
+    QVERIFY2(solved < kEquations, qPrintable(QString::number(solved)));
+  }
+  if (interruption == kCloseButton || interruption == kWindowSystemClose) {
+    QTRY_VERIFY(!window_->isVisible());
+    QCOMPARE(watcher.seen().size(), 1);
+    QCOMPARE(watcher.seen().front().text, Q(quelbrin::kClosingNotice));
+    return;
+  }
+  QVERIFY(window_->isVisible());
+  QVERIFY(!input_->isReadOnly());
+  QVERIFY(ok_->isEnabled());
+  QCOMPARE(Focus(), input_);
+  // The equations finished so far stay; a stopped paste leaves the one under
+  // way where it was, and typing goes on with it.
+  const QString before = transcript_->toPlainText();
+  if (prompt_->text() == Q(quelbrin::kDegreePrompt)) Enter(QStringLiteral("2"));
+  QVERIFY(prompt_->text() != Q(quelbrin::kDegreePrompt));
+  QVERIFY(transcript_->toPlainText().size() > before.size() ||
+          prompt_->text() != Q(quelbrin::kDegreePrompt));
+}
+
+void WindowTest::closeQueuedBeforeRefusalIsHonoured() {
+  // A close from the window system that waits in the queue while a long
+  // paste is read; the paste then ends in a refusal.
+  QGuiApplication::clipboard()->setText(QStringLiteral("1 ").repeated(100000) +
+                                        QStringLiteral("zz"));
+  MessageBoxWatcher watcher;
+  QCoreApplication::postEvent(window_->windowHandle(), new QCloseEvent);
+  QTest::keyClick(input_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QTRY_VERIFY(!window_->isVisible());
+  QCOMPARE(watcher.forced_closes(), 0);
+  QCOMPARE(watcher.seen().size(), 2);
+  QCOMPARE(watcher.seen()[0].text, Q(quelbrin::kNotAnEquationMessage));
+  QCOMPARE(watcher.seen()[1].text, Q(quelbrin::kClosingNotice));
+  for (const MessageBoxWatcher::Seen& box : watcher.seen()) {
+    // Transient for the window and modal to it, with no button that could
+    // hide it on its own.
+    QCOMPARE(box.parent, window_.get());
+    QCOMPARE(box.modality, Qt::ApplicationModal);
+    QVERIFY(box.flags.testFlag(Qt::Dialog));
+    QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!box.flags.testFlag(Qt::WindowMaximizeButtonHint));
+  }
+}
+
+void WindowTest::focusFromAnotherWindowSelectsAll() {
+  Enter(QStringLiteral("5"));
+  QTest::keyClicks(input_, QStringLiteral("55"));
+  QWidget other;
+  other.show();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QCOMPARE(Focus(), input_);
+  QCOMPARE(input_->selectedText().trimmed(), QStringLiteral("55"));
+  // The click that activated the window, into the blank cells on the right,
+  // leaves the selection; the next number replaces the old one.
+  QTest::mouseClick(input_, Qt::LeftButton, {}, QPoint(input_->width() - 4, input_->height() / 2));
+  QTest::keyClicks(input_, QStringLiteral("-3"));
+  QCOMPARE(input_->displayText(), QStringLiteral("-3").leftJustified(MaskedEdit::kCells));
+}
+
+void WindowTest::clickRightOfTextPutsCaretAfterIt_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("caret");
+  QTest::newRow("empty field") << "" << 0;
+  QTest::newRow("after a number") << "55" << 2;
+  QTest::newRow("a full field") << "-2147483647" << 11;
+}
+
+void WindowTest::clickRightOfTextPutsCaretAfterIt() {
+  QFETCH(QString, text);
+  QFETCH(int, caret);
+  Enter(QStringLiteral("5"));
+  QTest::keyClicks(input_, text);
+  // The field has the focus already, so this click places the caret.
+  QTest::mouseClick(input_, Qt::LeftButton, {}, QPoint(input_->width() - 4, input_->height() / 2));
+  QVERIFY(!input_->hasSelectedText());
+  QCOMPARE(input_->cursorPosition(), caret);
 }
 
 void WindowTest::submitting_data() {
