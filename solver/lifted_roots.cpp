@@ -3,7 +3,10 @@
 #include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
+#include <flint/fmpz_mod.h>
+#include <flint/fmpz_mod_poly.h>
 #include <flint/fmpz_poly.h>
+#include <flint/fmpz_vec.h>
 #include <flint/nmod_poly.h>
 #include <flint/nmod_poly_factor.h>
 #include <flint/nmod_vec.h>
@@ -133,10 +136,27 @@ ulong EvaluateSmall(const std::vector<ulong>& folded, ulong x, ulong p) {
   return value;
 }
 
+// The points of F_p where the folded polynomial vanishes, by Horner's rule at
+// all points at once: every value stays below 2^19, so a float reciprocal
+// gives the quotient within one and the loop over the points vectorises.
 std::vector<ulong> RootsOfFolded(const std::vector<ulong>& folded, ulong p) {
+  static_assert(kScreenHigh <= 512, "values must stay exact in a float");
+  const std::int32_t q = static_cast<std::int32_t>(p);
+  const float inverse = 1.0f / static_cast<float>(p);
+  std::vector<std::int32_t> values(p, static_cast<std::int32_t>(folded.back()));
+  for (std::size_t i = folded.size() - 1; i-- > 0;) {
+    const std::int32_t c = static_cast<std::int32_t>(folded[i]);
+    for (std::int32_t x = 0; x < q; ++x) {
+      const std::int32_t v = values[static_cast<std::size_t>(x)] * x + c;
+      std::int32_t r = v - static_cast<std::int32_t>(static_cast<float>(v) * inverse) * q;
+      r += r < 0 ? q : 0;
+      r -= r >= q ? q : 0;
+      values[static_cast<std::size_t>(x)] = r;
+    }
+  }
   std::vector<ulong> roots;
   for (ulong x = 0; x < p; ++x)
-    if (EvaluateSmall(folded, x, p) == 0) roots.push_back(x);
+    if (values[x] == 0) roots.push_back(x);
   return roots;
 }
 
@@ -246,40 +266,44 @@ ScreenedPrime LiftingPrime(const fmpz_poly_t squarefree, std::vector<ScreenedPri
   }
 }
 
-// S(x) and S'(x) modulo m by one Horner pass.
-void EvaluateWithDerivative(fmpz_t value, fmpz_t slope, const fmpz_poly_t s, const fmpz_t x,
-                            const fmpz_t m) {
-  const slong n = fmpz_poly_degree(s);
-  fmpz_mod(value, s->coeffs + n, m);
-  fmpz_zero(slope);
-  for (slong i = n - 1; i >= 0; --i) {
-    fmpz_mul(slope, slope, x);
-    fmpz_add(slope, slope, value);
-    fmpz_mod(slope, slope, m);
-    fmpz_mul(value, value, x);
-    fmpz_add(value, value, s->coeffs + i);
-    fmpz_mod(value, value, m);
-  }
-}
-
-// Lifts the simple root r of S modulo p to the root modulo p^k by Newton
-// steps that double the precision; `exponents` runs from 1 up to k.
-void LiftRoot(fmpz_t root, const fmpz_poly_t s, ulong p, ulong r,
-              const std::vector<ulong>& exponents) {
-  Fmpz prime, modulus, value, slope;
+// Lifts the simple roots of S modulo p, all together, to the roots modulo
+// p^k by Newton steps that double the precision; `exponents` runs from 1 up
+// to k. At each precision S and S' are reduced once and evaluated at all the
+// roots by FLINT's multipoint evaluation, so many roots cost about as much as
+// a few product trees of degree n rather than one Horner pass per root.
+void LiftRoots(fmpz* roots, slong count, const fmpz_poly_t s, ulong p,
+               const std::vector<ulong>& exponents) {
+  Fmpz prime, modulus;
   fmpz_set_ui(prime.v, p);
-  fmpz_set_ui(root, r);
+  fmpz* values = _fmpz_vec_init(count);
+  fmpz* slopes = _fmpz_vec_init(count);
+  fmpz_mod_ctx_t ctx;
+  fmpz_mod_ctx_init(ctx, prime.v);
   for (std::size_t i = 1; i < exponents.size(); ++i) {
     fmpz_pow_ui(modulus.v, prime.v, exponents[i]);
-    EvaluateWithDerivative(value.v, slope.v, s, root, modulus.v);
-    // S'(root) is a unit modulo p^k because it is one modulo p.
-    const int invertible = fmpz_invmod(slope.v, slope.v, modulus.v);
-    assert(invertible);
-    (void)invertible;
-    fmpz_mul(value.v, value.v, slope.v);
-    fmpz_sub(root, root, value.v);
-    fmpz_mod(root, root, modulus.v);
+    fmpz_mod_ctx_set_modulus(ctx, modulus.v);
+    fmpz_mod_poly_t reduced, derivative;
+    fmpz_mod_poly_init(reduced, ctx);
+    fmpz_mod_poly_init(derivative, ctx);
+    fmpz_mod_poly_set_fmpz_poly(reduced, s, ctx);
+    fmpz_mod_poly_derivative(derivative, reduced, ctx);
+    fmpz_mod_poly_evaluate_fmpz_vec(values, reduced, roots, count, ctx);
+    fmpz_mod_poly_evaluate_fmpz_vec(slopes, derivative, roots, count, ctx);
+    fmpz_mod_poly_clear(reduced, ctx);
+    fmpz_mod_poly_clear(derivative, ctx);
+    for (slong j = 0; j < count; ++j) {
+      // S'(root) is a unit modulo p^k because it is one modulo p.
+      const int invertible = fmpz_invmod(slopes + j, slopes + j, modulus.v);
+      assert(invertible);
+      (void)invertible;
+      fmpz_mul(values + j, values + j, slopes + j);
+      fmpz_sub(roots + j, roots + j, values + j);
+      fmpz_mod(roots + j, roots + j, modulus.v);
+    }
   }
+  fmpz_mod_ctx_clear(ctx);
+  _fmpz_vec_clear(values, count);
+  _fmpz_vec_clear(slopes, count);
 }
 
 // S(a/b) modulo a word prime not dividing b is zero: the cheap necessary
@@ -377,12 +401,15 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   std::reverse(exponents.begin(), exponents.end());
 
   const ulong check_prime = DrawWordPrime(rng, den_bound.v);
-  Fmpz lifted;
+  const slong count = static_cast<slong>(lifting.roots.size());
+  fmpz* lifted = _fmpz_vec_init(count);
+  for (slong j = 0; j < count; ++j)
+    fmpz_set_ui(lifted + j, lifting.roots[static_cast<std::size_t>(j)]);
+  LiftRoots(lifted, count, s.v, lifting.prime, exponents);
   fmpq_t candidate;
   fmpq_init(candidate);
-  for (ulong r : lifting.roots) {
-    LiftRoot(lifted.v, s.v, lifting.prime, r, exponents);
-    if (!fmpq_reconstruct_fmpz_2(candidate, lifted.v, modulus.v, num_bound.v, den_bound.v))
+  for (slong j = 0; j < count; ++j) {
+    if (!fmpq_reconstruct_fmpz_2(candidate, lifted + j, modulus.v, num_bound.v, den_bound.v))
       continue;
     if (fmpz_is_zero(fmpq_numref(candidate))) continue;  // S(0) != 0
     if (!fmpz_divisible(fmpz_poly_lead(s.v), fmpq_denref(candidate))) continue;
@@ -392,6 +419,7 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
     roots.emplace_back(candidate);
   }
   fmpq_clear(candidate);
+  _fmpz_vec_clear(lifted, count);
   std::sort(roots.begin(), roots.end(), ListedBefore);
   return roots;
 }
