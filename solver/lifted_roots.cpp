@@ -17,39 +17,44 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-// Why no root is missed. Let S be the squarefree part of P with the content
-// and the zero roots divided out, and a/b a rational root of P in lowest
-// terms, which is a root of S. By the rational root theorem b | lc(S) and
-// a | S(0), so |a| <= |S(0)| and 1 <= b <= |lc(S)|. The lifting prime p does
-// not divide lc(S), so b is invertible modulo p and a * b^-1 mod p is a root of
-// S modulo p; every root of S modulo p is checked to be simple (S' does not
-// vanish there), so by Hensel's lemma each of them has exactly one lift to a
-// root modulo p^k, and the p-adic number a/b is that lift. Rational
-// reconstruction modulo p^k > 2 |S(0)| |lc(S)| finds the unique fraction with
-// |numerator| <= |S(0)| and denominator <= |lc(S)| congruent to the lift, so
-// it returns a/b. Every root modulo p is lifted, so every rational root is
-// reached. The same argument shows that a prime at which P has no root proves
-// that P has none: the roots of P and of S modulo a prime not dividing lc(P)
-// are the same set, since S | P and P | S^m over the integers. Candidates from
-// roots modulo p that are not rational roots are discarded only by exact
-// tests, and every fraction listed has passed an exact division, so what is
-// listed is exactly the set of rational roots, whichever primes were drawn.
+// Why no root is missed. Let P be the polynomial with the content and the
+// zero roots divided out, and L the polynomial that is lifted: P itself when
+// its roots modulo the chosen prime are all simple, else its squarefree part
+// S. Every rational root a/b of P in lowest terms is a root of L, so by the
+// rational root theorem b | lc(L) and a | L(0): |a| <= |L(0)| and
+// 1 <= b <= |lc(L)|. The lifting prime p does not divide lc(L), so b is
+// invertible modulo p and a * b^-1 mod p is a root of L modulo p. Every root
+// of L modulo p is checked to be simple (L' does not vanish there), so by
+// Hensel's lemma each has exactly one lift to a root modulo p^k, and the
+// p-adic number a/b is that lift. Rational reconstruction modulo
+// p^k > 2 |L(0)| |lc(L)| finds the unique fraction with |numerator| <= |L(0)|
+// and denominator <= |lc(L)| congruent to the lift, so it returns a/b. Every
+// root modulo p is lifted, so every rational root is reached. The roots of P
+// and of S modulo a prime not dividing lc(P) are the same set, since S | P
+// and P | S^m over the integers; so the screening on P serves both, and a
+// prime at which P has no root proves that P has none. Candidates from roots
+// modulo p that are not rational roots are discarded only by exact tests, and
+// every fraction listed has passed an exact division, so what is listed is
+// exactly the set of rational roots, whichever primes were drawn.
 //
 // Why no equation is slow. The work is: one pass over the coefficients per
 // batch of screening primes (a remainder by a product of primes below 512),
 // then per screening prime n additions and p^2 word operations; a random
 // equation meets a prime without a root among the first few (each prime has
 // none with probability about 1/e), which ends the search there. Otherwise:
-// one squarefree test modulo a word prime (a modular gcd, which FLINT does in
-// quasi-linear time), and the full gcd only when that test finds a repeated
-// factor. The lifting prime is the screened prime with the fewest roots
-// whose roots are simple; each root costs a Horner pass of n steps at each
-// doubling of the precision, which sums to about two passes at the final
-// precision of about log2(2 |S(0)| |lc(S)|) bits. The number of roots modulo
+// the squarefree part only when P has a repeated root modulo every screened
+// prime, and then one squarefree test modulo a word prime (a modular gcd,
+// quasi-linear in FLINT) before the full gcd, which is needed only when that
+// test finds a repeated factor. The lifting prime is the screened prime with the fewest roots
+// whose roots are simple; at each doubling of the precision L and L' are
+// reduced once and evaluated at all the roots together (Horner for a few,
+// FLINT's product-tree evaluation for many), which sums to about twice the
+// work at the final precision of about log2(2 |L(0)| |lc(L)|) bits. The number of roots modulo
 // the chosen prime is the number of rational roots plus, on average over the
 // drawn primes, about one per irreducible factor of higher degree that has a
 // root there; x^m - 1 and products of cyclotomic factors have gcd(m, p - 1)
@@ -220,29 +225,30 @@ void SquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, std::mt19937_64& rn
   fmpz_poly_primitive_part(out, out);
 }
 
-// Whether S' is non-zero modulo p at every root.
-bool RootsAreSimple(const fmpz_poly_t squarefree, const ScreenedPrime& screened) {
+// Whether the derivative of `poly` is non-zero modulo p at every screened
+// root, that is, whether every root of `poly` modulo p is simple.
+bool RootsAreSimple(const fmpz_poly_t poly, const ScreenedPrime& screened) {
   const ulong p = screened.prime;
-  const std::vector<ulong> derivative =
-      FoldToField(DerivativeResidues(Residues(squarefree, p), p), p);
+  const std::vector<ulong> derivative = FoldToField(DerivativeResidues(Residues(poly, p), p), p);
   return std::all_of(screened.roots.begin(), screened.roots.end(),
                      [&](ulong r) { return EvaluateSmall(derivative, r, p) != 0; });
 }
 
-// A prime not dividing lc(S) at which every root of S is simple, with its
-// roots. Takes the screened prime with the fewest roots that qualifies; when
-// none does (many roots meet modulo every small prime), draws word primes,
-// whose roots FLINT finds, until one qualifies, which happens unless the prime
+// The screened prime with the fewest roots, all of them simple roots of
+// `poly`, or nullopt. `screened` is sorted by root count.
+std::optional<ScreenedPrime> SimpleScreenedPrime(const fmpz_poly_t poly,
+                                                 const std::vector<ScreenedPrime>& screened) {
+  for (const ScreenedPrime& s : screened)
+    if (RootsAreSimple(poly, s)) return s;
+  return std::nullopt;
+}
+
+// A word prime not dividing lc(S) at which every root of the squarefree S is
+// simple, with its roots, for equations whose roots meet modulo every
+// screened prime. Draws until one qualifies, which happens unless the prime
 // divides the discriminant of S, a non-zero integer with finitely many prime
 // factors.
-ScreenedPrime LiftingPrime(const fmpz_poly_t squarefree, std::vector<ScreenedPrime> screened,
-                           std::mt19937_64& rng) {
-  std::stable_sort(screened.begin(), screened.end(),
-                   [](const ScreenedPrime& a, const ScreenedPrime& b) {
-                     return a.roots.size() < b.roots.size();
-                   });
-  for (const ScreenedPrime& s : screened)
-    if (RootsAreSimple(squarefree, s)) return s;
+ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, std::mt19937_64& rng) {
   for (;;) {
     // 40-bit primes: nmod_poly_roots costs log2(p) modular squarings.
     const ulong p = n_nextprime((rng() >> 24) | (ulong{1} << 39), 1);
@@ -266,9 +272,9 @@ ScreenedPrime LiftingPrime(const fmpz_poly_t squarefree, std::vector<ScreenedPri
   }
 }
 
-// Lifts the simple roots of S modulo p, all together, to the roots modulo
+// Lifts the simple roots of s modulo p, all together, to the roots modulo
 // p^k by Newton steps that double the precision; `exponents` runs from 1 up
-// to k. At each precision S and S' are reduced once and evaluated at all the
+// to k. At each precision s and s' are reduced once and evaluated at all the
 // roots by FLINT's multipoint evaluation, so many roots cost about as much as
 // a few product trees of degree n rather than one Horner pass per root.
 void LiftRoots(fmpz* roots, slong count, const fmpz_poly_t s, ulong p,
@@ -292,7 +298,7 @@ void LiftRoots(fmpz* roots, slong count, const fmpz_poly_t s, ulong p,
     fmpz_mod_poly_clear(reduced, ctx);
     fmpz_mod_poly_clear(derivative, ctx);
     for (slong j = 0; j < count; ++j) {
-      // S'(root) is a unit modulo p^k because it is one modulo p.
+      // s'(root) is a unit modulo p^k because it is one modulo p.
       const int invertible = fmpz_invmod(slopes + j, slopes + j, modulus.v);
       assert(invertible);
       (void)invertible;
@@ -306,7 +312,7 @@ void LiftRoots(fmpz* roots, slong count, const fmpz_poly_t s, ulong p,
   _fmpz_vec_clear(slopes, count);
 }
 
-// S(a/b) modulo a word prime not dividing b is zero: the cheap necessary
+// s(a/b) modulo a word prime not dividing b is zero: the cheap necessary
 // condition run before the exact division.
 bool VanishesModulo(const fmpz_poly_t s, const fmpq_t candidate, ulong q) {
   nmod_t mod;
@@ -320,8 +326,8 @@ bool VanishesModulo(const fmpz_poly_t s, const fmpq_t candidate, ulong q) {
   return value == 0;
 }
 
-// Whether b x - a divides S over the integers, by synthetic division from the
-// top. A true quotient's coefficients are at most 2^(n-1) ||S||_2 (Mignotte),
+// Whether b x - a divides s over the integers, by synthetic division from the
+// top. A true quotient's coefficients are at most 2^(n-1) ||s||_2 (Mignotte),
 // so a partial quotient beyond that ends the test.
 bool DividesExactly(const fmpz_poly_t s, const fmpz_t a, const fmpz_t b) {
   const slong n = fmpz_poly_degree(s);
@@ -379,14 +385,27 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   std::vector<ScreenedPrime> screened = Screen(p.v, rng);
   if (!screened.empty() && screened.back().roots.empty()) return roots;
 
-  FmpzPoly s;
-  SquarefreePart(s.v, p.v, rng);
-  const ScreenedPrime lifting = LiftingPrime(s.v, std::move(screened), rng);
+  // Lift on P itself when its roots modulo a screened prime are all simple;
+  // only otherwise is the squarefree part worth its gcd.
+  std::stable_sort(screened.begin(), screened.end(),
+                   [](const ScreenedPrime& a, const ScreenedPrime& b) {
+                     return a.roots.size() < b.roots.size();
+                   });
+  FmpzPoly squarefree;
+  const fmpz_poly_struct* s = p.v;
+  std::optional<ScreenedPrime> chosen = SimpleScreenedPrime(p.v, screened);
+  if (!chosen) {
+    SquarefreePart(squarefree.v, p.v, rng);
+    s = squarefree.v;
+    chosen = SimpleScreenedPrime(s, screened);
+    if (!chosen) chosen = DrawLiftingPrime(s, rng);
+  }
+  const ScreenedPrime& lifting = *chosen;
 
-  // Bounds of a root a/b of S: |a| <= |S(0)|, b <= |lc(S)|.
+  // Bounds of a root a/b of L: |a| <= |L(0)|, b <= |lc(L)|.
   Fmpz num_bound, den_bound, twice_product, modulus;
-  fmpz_abs(num_bound.v, s.v->coeffs + 0);
-  fmpz_abs(den_bound.v, fmpz_poly_lead(s.v));
+  fmpz_abs(num_bound.v, s->coeffs + 0);
+  fmpz_abs(den_bound.v, fmpz_poly_lead(s));
   fmpz_mul(twice_product.v, num_bound.v, den_bound.v);
   fmpz_mul_ui(twice_product.v, twice_product.v, 2);
   ulong k = 1;
@@ -405,17 +424,17 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   fmpz* lifted = _fmpz_vec_init(count);
   for (slong j = 0; j < count; ++j)
     fmpz_set_ui(lifted + j, lifting.roots[static_cast<std::size_t>(j)]);
-  LiftRoots(lifted, count, s.v, lifting.prime, exponents);
+  LiftRoots(lifted, count, s, lifting.prime, exponents);
   fmpq_t candidate;
   fmpq_init(candidate);
   for (slong j = 0; j < count; ++j) {
     if (!fmpq_reconstruct_fmpz_2(candidate, lifted + j, modulus.v, num_bound.v, den_bound.v))
       continue;
-    if (fmpz_is_zero(fmpq_numref(candidate))) continue;  // S(0) != 0
-    if (!fmpz_divisible(fmpz_poly_lead(s.v), fmpq_denref(candidate))) continue;
-    if (!fmpz_divisible(s.v->coeffs + 0, fmpq_numref(candidate))) continue;
-    if (!VanishesModulo(s.v, candidate, check_prime)) continue;
-    if (!DividesExactly(s.v, fmpq_numref(candidate), fmpq_denref(candidate))) continue;
+    if (fmpz_is_zero(fmpq_numref(candidate))) continue;  // L(0) != 0
+    if (!fmpz_divisible(fmpz_poly_lead(s), fmpq_denref(candidate))) continue;
+    if (!fmpz_divisible(s->coeffs + 0, fmpq_numref(candidate))) continue;
+    if (!VanishesModulo(s, candidate, check_prime)) continue;
+    if (!DividesExactly(s, fmpq_numref(candidate), fmpq_denref(candidate))) continue;
     roots.emplace_back(candidate);
   }
   fmpq_clear(candidate);
