@@ -169,6 +169,33 @@ TEST(FindRationalRootsLifted, AgreesWithTheBoundedSearch) {
   EXPECT_GT(compared, 300);
 }
 
+// The same at the window's largest degree: planted roots times a cofactor
+// of 32-bit coefficients, and a few with no planted root at all.
+TEST(FindRationalRootsLifted, AgreesWithTheBoundedSearchAtDegree1000) {
+  std::mt19937_64 rng(1000);
+  std::uniform_int_distribution<std::int32_t> any(-2147483647, 2147483647), unit(-1, 1);
+  for (int round = 0; round < 12; ++round) {
+    const bool planted = round % 3 != 0;
+    BigPoly poly;
+    Coeffs cofactor(planted ? 996 : 1001);
+    for (auto& x : cofactor) x = planted ? unit(rng) : any(rng);
+    if (cofactor.back() == 0) cofactor.back() = 1;
+    if (cofactor.front() == 0) cofactor.front() = -1;
+    if (planted) {
+      poly.MultiplyByLinear(1, 1, 2);
+      poly.MultiplyByLinear(3, -2);
+      poly.MultiplyByLinear(5, 7);
+      poly.MultiplyByLinear(1, 0);
+    }
+    poly.MultiplyBy(BigPoly(cofactor));
+    if (fmpz_poly_max_bits(poly.Get()) > 31 || fmpz_poly_max_bits(poly.Get()) < -31) continue;
+    Coeffs c(static_cast<std::size_t>(fmpz_poly_length(poly.Get())));
+    for (std::size_t i = 0; i < c.size(); ++i)
+      c[i] = static_cast<std::int32_t>(fmpz_poly_get_coeff_si(poly.Get(), static_cast<slong>(i)));
+    ASSERT_EQ(Lifted(poly, rng()), Bounded(c)) << "round " << round;
+  }
+}
+
 // Random equations of every shape against complete factorisation: planted
 // roots of up to 130 bits, repeated, zero, content, big cofactors.
 TEST(FindRationalRootsLifted, AgreesWithFactorisation) {
