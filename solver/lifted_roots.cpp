@@ -279,35 +279,45 @@ ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, std::mt19937_64& rn
 // a few product trees of degree n rather than one Horner pass per root.
 void LiftRoots(fmpz* roots, slong count, const fmpz_poly_t s, ulong p,
                const std::vector<ulong>& exponents) {
-  Fmpz prime, modulus;
+  Fmpz prime, previous, modulus;
   fmpz_set_ui(prime.v, p);
+  fmpz_set_ui(previous.v, p);
+  FmpzPoly derivative;
+  fmpz_poly_derivative(derivative.v, s);
   fmpz* values = _fmpz_vec_init(count);
   fmpz* slopes = _fmpz_vec_init(count);
-  fmpz_mod_ctx_t ctx;
-  fmpz_mod_ctx_init(ctx, prime.v);
+  fmpz_mod_ctx_t full, half;
+  fmpz_mod_ctx_init(full, prime.v);
+  fmpz_mod_ctx_init(half, prime.v);
   for (std::size_t i = 1; i < exponents.size(); ++i) {
     fmpz_pow_ui(modulus.v, prime.v, exponents[i]);
-    fmpz_mod_ctx_set_modulus(ctx, modulus.v);
-    fmpz_mod_poly_t reduced, derivative;
-    fmpz_mod_poly_init(reduced, ctx);
-    fmpz_mod_poly_init(derivative, ctx);
-    fmpz_mod_poly_set_fmpz_poly(reduced, s, ctx);
-    fmpz_mod_poly_derivative(derivative, reduced, ctx);
-    fmpz_mod_poly_evaluate_fmpz_vec(values, reduced, roots, count, ctx);
-    fmpz_mod_poly_evaluate_fmpz_vec(slopes, derivative, roots, count, ctx);
-    fmpz_mod_poly_clear(reduced, ctx);
-    fmpz_mod_poly_clear(derivative, ctx);
+    fmpz_mod_ctx_set_modulus(full, modulus.v);
+    fmpz_mod_ctx_set_modulus(half, previous.v);
+    // The roots are roots modulo `previous`, and `modulus` divides its
+    // square, so s'(root)^-1 is needed only modulo `previous`: the derivative
+    // is evaluated at half the precision.
+    fmpz_mod_poly_t reduced, slope;
+    fmpz_mod_poly_init(reduced, full);
+    fmpz_mod_poly_set_fmpz_poly(reduced, s, full);
+    fmpz_mod_poly_evaluate_fmpz_vec(values, reduced, roots, count, full);
+    fmpz_mod_poly_clear(reduced, full);
+    fmpz_mod_poly_init(slope, half);
+    fmpz_mod_poly_set_fmpz_poly(slope, derivative.v, half);
+    fmpz_mod_poly_evaluate_fmpz_vec(slopes, slope, roots, count, half);
+    fmpz_mod_poly_clear(slope, half);
     for (slong j = 0; j < count; ++j) {
       // s'(root) is a unit modulo p^k because it is one modulo p.
-      const int invertible = fmpz_invmod(slopes + j, slopes + j, modulus.v);
+      const int invertible = fmpz_invmod(slopes + j, slopes + j, previous.v);
       assert(invertible);
       (void)invertible;
       fmpz_mul(values + j, values + j, slopes + j);
       fmpz_sub(roots + j, roots + j, values + j);
       fmpz_mod(roots + j, roots + j, modulus.v);
     }
+    fmpz_set(previous.v, modulus.v);
   }
-  fmpz_mod_ctx_clear(ctx);
+  fmpz_mod_ctx_clear(full);
+  fmpz_mod_ctx_clear(half);
   _fmpz_vec_clear(values, count);
   _fmpz_vec_clear(slopes, count);
 }
