@@ -54,16 +54,17 @@
 // whose roots are simple; at each doubling of the precision L and L' are
 // reduced once and evaluated at all the roots together (Horner for a few,
 // FLINT's product-tree evaluation for many), which sums to about twice the
-// work at the final precision of about log2(2 |L(0)| |lc(L)|) bits. The number of roots modulo
-// the chosen prime is the number of rational roots plus, on average over the
-// drawn primes, about one per irreducible factor of higher degree that has a
-// root there; x^m - 1 and products of cyclotomic factors have gcd(m, p - 1)
-// roots modulo p, and drawing primes after the equation is known meets one
-// with p - 1 nearly coprime to m (a prime with (p - 1)/2 prime has only the
-// roots 1 and -1 of x^m - 1 for odd parts of m) within a few draws. A
-// candidate that is not a root is dropped after its reconstruction fails,
-// after the divisibility of the ends, or after one evaluation modulo a random
-// word prime, each at most n steps; the exact division of the survivors
+// work at the final precision of about log2(2 |L(0)| |lc(L)|) bits; a lift
+// that already reconstructs to a root at a lower precision is settled there,
+// so a rational root costs the precision of its own numerator and
+// denominator, and only the lifts that are no rational root reach the bound. The number of roots
+// modulo the chosen prime is the number of rational roots plus, on average over the drawn primes,
+// about one per irreducible factor of higher degree that has a root there; x^m - 1 and products of
+// cyclotomic factors have gcd(m, p - 1) roots modulo p, and drawing primes after the equation is
+// known meets one with p - 1 nearly coprime to m (a prime with (p - 1)/2 prime has only the roots 1
+// and -1 of x^m - 1 for odd parts of m) within a few draws. A candidate that is not a root is
+// dropped after its reconstruction fails, after the divisibility of the ends, or after one
+// evaluation modulo a random word prime, each at most n steps; the exact division of the survivors
 // stops at the first inexact quotient or at Mignotte's bound on the
 // quotient's coefficients, so it costs no more than the quotient of a true
 // root may cost.
@@ -272,56 +273,6 @@ ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, std::mt19937_64& rn
   }
 }
 
-// Lifts the simple roots of s modulo p, all together, to the roots modulo
-// p^k by Newton steps that double the precision; `exponents` runs from 1 up
-// to k. At each precision s and s' are reduced once and evaluated at all the
-// roots by FLINT's multipoint evaluation, so many roots cost about as much as
-// a few product trees of degree n rather than one Horner pass per root.
-void LiftRoots(fmpz* roots, slong count, const fmpz_poly_t s, ulong p,
-               const std::vector<ulong>& exponents) {
-  Fmpz prime, previous, modulus;
-  fmpz_set_ui(prime.v, p);
-  fmpz_set_ui(previous.v, p);
-  FmpzPoly derivative;
-  fmpz_poly_derivative(derivative.v, s);
-  fmpz* values = _fmpz_vec_init(count);
-  fmpz* slopes = _fmpz_vec_init(count);
-  fmpz_mod_ctx_t full, half;
-  fmpz_mod_ctx_init(full, prime.v);
-  fmpz_mod_ctx_init(half, prime.v);
-  for (std::size_t i = 1; i < exponents.size(); ++i) {
-    fmpz_pow_ui(modulus.v, prime.v, exponents[i]);
-    fmpz_mod_ctx_set_modulus(full, modulus.v);
-    fmpz_mod_ctx_set_modulus(half, previous.v);
-    // The roots are roots modulo `previous`, and `modulus` divides its
-    // square, so s'(root)^-1 is needed only modulo `previous`: the derivative
-    // is evaluated at half the precision.
-    fmpz_mod_poly_t reduced, slope;
-    fmpz_mod_poly_init(reduced, full);
-    fmpz_mod_poly_set_fmpz_poly(reduced, s, full);
-    fmpz_mod_poly_evaluate_fmpz_vec(values, reduced, roots, count, full);
-    fmpz_mod_poly_clear(reduced, full);
-    fmpz_mod_poly_init(slope, half);
-    fmpz_mod_poly_set_fmpz_poly(slope, derivative.v, half);
-    fmpz_mod_poly_evaluate_fmpz_vec(slopes, slope, roots, count, half);
-    fmpz_mod_poly_clear(slope, half);
-    for (slong j = 0; j < count; ++j) {
-      // s'(root) is a unit modulo p^k because it is one modulo p.
-      const int invertible = fmpz_invmod(slopes + j, slopes + j, previous.v);
-      assert(invertible);
-      (void)invertible;
-      fmpz_mul(values + j, values + j, slopes + j);
-      fmpz_sub(roots + j, roots + j, values + j);
-      fmpz_mod(roots + j, roots + j, modulus.v);
-    }
-    fmpz_set(previous.v, modulus.v);
-  }
-  fmpz_mod_ctx_clear(full);
-  fmpz_mod_ctx_clear(half);
-  _fmpz_vec_clear(values, count);
-  _fmpz_vec_clear(slopes, count);
-}
-
 // s(a/b) modulo a word prime not dividing b is zero: the cheap necessary
 // condition run before the exact division.
 bool VanishesModulo(const fmpz_poly_t s, const fmpq_t candidate, ulong q) {
@@ -356,6 +307,100 @@ bool DividesExactly(const fmpz_poly_t s, const fmpz_t a, const fmpz_t b) {
   fmpz_mul(t.v, a, q.v);
   fmpz_add(t.v, t.v, s->coeffs + 0);
   return fmpz_is_zero(t.v) != 0;
+}
+
+// Whether the reduced fraction `candidate` is a root of s: the cheap
+// necessary conditions first (the ends' divisibility, one evaluation modulo
+// the word prime `check_prime`, which divides no denominator), then the exact
+// division.
+bool IsRoot(const fmpz_poly_t s, const fmpq_t candidate, ulong check_prime) {
+  const fmpz* num = fmpq_numref(candidate);
+  const fmpz* den = fmpq_denref(candidate);
+  return !fmpz_is_zero(num) && fmpz_divisible(fmpz_poly_lead(s), den) &&
+         fmpz_divisible(s->coeffs + 0, num) && VanishesModulo(s, candidate, check_prime) &&
+         DividesExactly(s, num, den);
+}
+
+// The rational roots of s among the lifts of its simple roots `roots` modulo
+// p. The roots are lifted all together by Newton steps that double the
+// precision; `exponents` runs from 1 up to k, and p^k > 2 N D where N bounds
+// the numerators and D the denominators. At each precision s is reduced once
+// and evaluated at all the roots still open by FLINT's multipoint
+// evaluation. A lift whose balanced reconstruction already is a root is
+// settled there: the lift of a simple root is unique, and that root is one.
+// Only the lifts that are not rational roots go on to p^k, where the bounded
+// reconstruction decides them.
+std::vector<BigFraction> LiftRoots(const std::vector<ulong>& residues, const fmpz_poly_t s, ulong p,
+                                   const std::vector<ulong>& exponents, const fmpz_t num_bound,
+                                   const fmpz_t den_bound, ulong check_prime) {
+  std::vector<BigFraction> found;
+  slong count = static_cast<slong>(residues.size());
+  fmpz* roots = _fmpz_vec_init(count);
+  for (slong j = 0; j < count; ++j) fmpz_set_ui(roots + j, residues[static_cast<std::size_t>(j)]);
+  Fmpz prime, previous, modulus;
+  fmpz_set_ui(prime.v, p);
+  fmpz_set_ui(previous.v, p);
+  FmpzPoly derivative;
+  fmpz_poly_derivative(derivative.v, s);
+  fmpz* values = _fmpz_vec_init(count);
+  fmpz* slopes = _fmpz_vec_init(count);
+  fmpq_t candidate;
+  fmpq_init(candidate);
+  fmpz_mod_ctx_t full, half;
+  fmpz_mod_ctx_init(full, prime.v);
+  fmpz_mod_ctx_init(half, prime.v);
+  for (std::size_t i = 1; i < exponents.size() && count > 0; ++i) {
+    fmpz_pow_ui(modulus.v, prime.v, exponents[i]);
+    fmpz_mod_ctx_set_modulus(full, modulus.v);
+    fmpz_mod_ctx_set_modulus(half, previous.v);
+    // A step from p to p itself only reconstructs.
+    const bool step = exponents[i] > exponents[i - 1];
+    if (step) {
+      // The roots are roots modulo `previous`, and `modulus` divides its
+      // square, so s'(root)^-1 is needed only modulo `previous`: the
+      // derivative is evaluated at half the precision.
+      fmpz_mod_poly_t reduced, slope;
+      fmpz_mod_poly_init(reduced, full);
+      fmpz_mod_poly_set_fmpz_poly(reduced, s, full);
+      fmpz_mod_poly_evaluate_fmpz_vec(values, reduced, roots, count, full);
+      fmpz_mod_poly_clear(reduced, full);
+      fmpz_mod_poly_init(slope, half);
+      fmpz_mod_poly_set_fmpz_poly(slope, derivative.v, half);
+      fmpz_mod_poly_evaluate_fmpz_vec(slopes, slope, roots, count, half);
+      fmpz_mod_poly_clear(slope, half);
+    }
+    const bool last = i + 1 == exponents.size();
+    slong open = 0;
+    for (slong j = 0; j < count; ++j) {
+      if (step) {
+        // s'(root) is a unit modulo p^k because it is one modulo p.
+        const int invertible = fmpz_invmod(slopes + j, slopes + j, previous.v);
+        assert(invertible);
+        (void)invertible;
+        fmpz_mul(values + j, values + j, slopes + j);
+        fmpz_sub(roots + j, roots + j, values + j);
+        fmpz_mod(roots + j, roots + j, modulus.v);
+      }
+      const bool reconstructed =
+          last ? fmpq_reconstruct_fmpz_2(candidate, roots + j, modulus.v, num_bound, den_bound)
+               : fmpq_reconstruct_fmpz(candidate, roots + j, modulus.v);
+      if (reconstructed && IsRoot(s, candidate, check_prime)) {
+        found.emplace_back(candidate);
+      } else if (!last) {
+        fmpz_swap(roots + open, roots + j);  // still open
+        ++open;
+      }
+    }
+    count = open;
+    fmpz_set(previous.v, modulus.v);
+  }
+  fmpz_mod_ctx_clear(full);
+  fmpz_mod_ctx_clear(half);
+  fmpq_clear(candidate);
+  _fmpz_vec_clear(values, static_cast<slong>(residues.size()));
+  _fmpz_vec_clear(slopes, static_cast<slong>(residues.size()));
+  _fmpz_vec_clear(roots, static_cast<slong>(residues.size()));
+  return found;
 }
 
 bool ListedBefore(const BigFraction& x, const BigFraction& y) {
@@ -428,27 +473,12 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   std::vector<ulong> exponents{k};
   while (exponents.back() > 1) exponents.push_back((exponents.back() + 1) / 2);
   std::reverse(exponents.begin(), exponents.end());
+  if (k == 1) exponents.push_back(1);  // one step at p itself, which reconstructs
 
   const ulong check_prime = DrawWordPrime(rng, den_bound.v);
-  const slong count = static_cast<slong>(lifting.roots.size());
-  fmpz* lifted = _fmpz_vec_init(count);
-  for (slong j = 0; j < count; ++j)
-    fmpz_set_ui(lifted + j, lifting.roots[static_cast<std::size_t>(j)]);
-  LiftRoots(lifted, count, s, lifting.prime, exponents);
-  fmpq_t candidate;
-  fmpq_init(candidate);
-  for (slong j = 0; j < count; ++j) {
-    if (!fmpq_reconstruct_fmpz_2(candidate, lifted + j, modulus.v, num_bound.v, den_bound.v))
-      continue;
-    if (fmpz_is_zero(fmpq_numref(candidate))) continue;  // L(0) != 0
-    if (!fmpz_divisible(fmpz_poly_lead(s), fmpq_denref(candidate))) continue;
-    if (!fmpz_divisible(s->coeffs + 0, fmpq_numref(candidate))) continue;
-    if (!VanishesModulo(s, candidate, check_prime)) continue;
-    if (!DividesExactly(s, fmpq_numref(candidate), fmpq_denref(candidate))) continue;
-    roots.emplace_back(candidate);
-  }
-  fmpq_clear(candidate);
-  _fmpz_vec_clear(lifted, count);
+  for (BigFraction& root :
+       LiftRoots(lifting.roots, s, lifting.prime, exponents, num_bound.v, den_bound.v, check_prime))
+    roots.push_back(std::move(root));
   std::sort(roots.begin(), roots.end(), ListedBefore);
   return roots;
 }
