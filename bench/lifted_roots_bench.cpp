@@ -168,13 +168,10 @@ BENCHMARK_CAPTURE(BM_Lifted, Deg1M_Small, Family::Deg1M)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// Minutes per row on this machine, so one iteration each; x^100000 - 1 and
+// (x^5040 - 1) times a degree-1000 factor did not finish within four minutes
+// and are left out. --benchmark_filter=BM_Lifted runs the search alone.
 BENCHMARK_CAPTURE(BM_FlintFactor, Deg10k_256bit_5roots, Family::Deg10kWide)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_FlintFactor, XPow100000Minus1, Family::Unity100k)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_FlintFactor, XPow5040Minus1TimesDeg1000, Family::Unity5040TimesRandom)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_FlintFactor, Deg10k_NoRoot, Family::NoRoot10k)
