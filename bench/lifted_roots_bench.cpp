@@ -1,0 +1,183 @@
+// Speed of the lifted search on equations far past the window's limits,
+// against complete factorisation by FLINT on the same equations.
+
+#include <benchmark/benchmark.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_poly.h>
+#include <flint/fmpz_poly_factor.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "solver/lifted_roots.h"
+
+namespace {
+
+using quelbrin::FindRationalRootsLifted;
+
+class Poly {
+ public:
+  Poly() {
+    fmpz_poly_init(p_);
+    fmpz_poly_set_si(p_, 1);
+  }
+  ~Poly() { fmpz_poly_clear(p_); }
+  Poly(const Poly&) = delete;
+  Poly& operator=(const Poly&) = delete;
+  fmpz_poly_struct* Get() { return p_; }
+
+ private:
+  fmpz_poly_t p_;
+};
+
+// A random integer of exactly up to `bits` bits, either sign when `sign`.
+void RandomInteger(fmpz_t c, flint_bitcnt_t bits, std::mt19937_64& rng, bool sign) {
+  fmpz_zero(c);
+  for (flint_bitcnt_t b = 0; b < bits; b += 64) {
+    fmpz_mul_2exp(c, c, 64);
+    fmpz_add_ui(c, c, rng());
+  }
+  fmpz_fdiv_r_2exp(c, c, bits);
+  if (sign && (rng() & 1)) fmpz_neg(c, c);
+}
+
+// Times a random factor of the given degree, coefficients of `bits` bits, or
+// in -9..9 when bits is 0; the ends are non-zero.
+void TimesRandom(Poly& poly, slong degree, flint_bitcnt_t bits, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  fmpz_poly_t f;
+  fmpz_poly_init2(f, degree + 1);
+  fmpz_t c;
+  fmpz_init(c);
+  for (slong i = 0; i <= degree; ++i) {
+    if (bits == 0)
+      fmpz_set_si(c, static_cast<slong>(rng() % 19) - 9);
+    else
+      RandomInteger(c, bits, rng, true);
+    if (fmpz_is_zero(c) && (i == 0 || i == degree)) fmpz_one(c);
+    fmpz_poly_set_coeff_fmpz(f, i, c);
+  }
+  fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  fmpz_clear(c);
+  fmpz_poly_clear(f);
+}
+
+// Times `count` factors b x - a with a, b random of up to `bits` bits.
+void TimesPlantedRoots(Poly& poly, int count, flint_bitcnt_t bits, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  fmpz_t c;
+  fmpz_init(c);
+  for (int i = 0; i < count; ++i) {
+    RandomInteger(c, bits, rng, true);
+    fmpz_poly_set_coeff_fmpz(f, 0, c);
+    RandomInteger(c, bits, rng, false);
+    if (fmpz_is_zero(c)) fmpz_one(c);
+    fmpz_poly_set_coeff_fmpz(f, 1, c);
+    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  }
+  fmpz_clear(c);
+  fmpz_poly_clear(f);
+}
+
+void TimesBinomial(Poly& poly, slong m, slong c) {
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  fmpz_poly_set_coeff_si(f, m, 1);
+  fmpz_poly_set_coeff_si(f, 0, c);
+  fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  fmpz_poly_clear(f);
+}
+
+enum class Family { Deg10kWide, Deg100k, Unity100k, Unity5040TimesRandom, NoRoot10k, Deg1M };
+
+void Build(Poly& poly, Family family) {
+  switch (family) {
+    case Family::Deg10kWide:  // 5 roots of 64 bits, cofactor of 256-bit coefficients
+      TimesPlantedRoots(poly, 5, 64, 1);
+      TimesRandom(poly, 10000 - 5, 256, 2);
+      break;
+    case Family::Deg100k:
+      TimesPlantedRoots(poly, 3, 20, 3);
+      TimesRandom(poly, 100000 - 3, 64, 4);
+      break;
+    case Family::Unity100k:
+      TimesBinomial(poly, 100000, -1);
+      break;
+    case Family::Unity5040TimesRandom:
+      TimesBinomial(poly, 5040, -1);
+      TimesRandom(poly, 1000, 32, 5);
+      break;
+    case Family::NoRoot10k:
+      TimesRandom(poly, 10000, 64, 6);
+      break;
+    case Family::Deg1M:
+      TimesPlantedRoots(poly, 2, 8, 7);
+      TimesRandom(poly, 1000000 - 2, 0, 8);
+      break;
+  }
+}
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_Lifted(benchmark::State& state, Family family) {
+  Poly poly;
+  Build(poly, family);
+  std::size_t roots = 0;
+  for (auto _ : state) {
+    const auto found = FindRationalRootsLifted(poly.Get());
+    roots = found.size();
+    benchmark::DoNotOptimize(roots);
+  }
+  state.counters["roots"] = static_cast<double>(roots);
+  state.counters["peak_MiB"] = PeakMiB();
+}
+
+// The baseline: complete factorisation, whose linear factors are the roots.
+void BM_FlintFactor(benchmark::State& state, Family family) {
+  Poly poly;
+  Build(poly, family);
+  slong linear = 0;
+  for (auto _ : state) {
+    fmpz_poly_factor_t factors;
+    fmpz_poly_factor_init(factors);
+    fmpz_poly_factor(factors, poly.Get());
+    linear = 0;
+    for (slong i = 0; i < factors->num; ++i) linear += fmpz_poly_degree(factors->p + i) == 1;
+    fmpz_poly_factor_clear(factors);
+  }
+  state.counters["roots"] = static_cast<double>(linear);
+}
+
+BENCHMARK_CAPTURE(BM_Lifted, Deg10k_256bit_5roots, Family::Deg10kWide)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lifted, Deg100k_64bit_3roots, Family::Deg100k)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lifted, XPow100000Minus1, Family::Unity100k)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lifted, XPow5040Minus1TimesDeg1000, Family::Unity5040TimesRandom)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lifted, Deg10k_NoRoot, Family::NoRoot10k)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lifted, Deg1M_Small, Family::Deg1M)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Minutes per row on this machine, so one iteration each; x^100000 - 1 and
+// (x^5040 - 1) times a degree-1000 factor did not finish within four minutes
+// and are left out. --benchmark_filter=BM_Lifted runs the search alone.
+BENCHMARK_CAPTURE(BM_FlintFactor, Deg10k_256bit_5roots, Family::Deg10kWide)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_FlintFactor, Deg10k_NoRoot, Family::NoRoot10k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,486 @@
+#include "solver/lifted_roots.h"
+
+#include <flint/flint.h>
+#include <flint/fmpq.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_mod.h>
+#include <flint/fmpz_mod_poly.h>
+#include <flint/fmpz_poly.h>
+#include <flint/fmpz_vec.h>
+#include <flint/nmod_poly.h>
+#include <flint/nmod_poly_factor.h>
+#include <flint/nmod_vec.h>
+#include <flint/ulong_extras.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+// Why no root is missed. Let P be the polynomial with the content and the
+// zero roots divided out, and L the polynomial that is lifted: P itself when
+// its roots modulo the chosen prime are all simple, else its squarefree part
+// S. Every rational root a/b of P in lowest terms is a root of L, so by the
+// rational root theorem b | lc(L) and a | L(0): |a| <= |L(0)| and
+// 1 <= b <= |lc(L)|. The lifting prime p does not divide lc(L), so b is
+// invertible modulo p and a * b^-1 mod p is a root of L modulo p. Every root
+// of L modulo p is checked to be simple (L' does not vanish there), so by
+// Hensel's lemma each has exactly one lift to a root modulo p^k, and the
+// p-adic number a/b is that lift. Rational reconstruction modulo
+// p^k > 2 |L(0)| |lc(L)| finds the unique fraction with |numerator| <= |L(0)|
+// and denominator <= |lc(L)| congruent to the lift, so it returns a/b. Every
+// root modulo p is lifted, so every rational root is reached. The roots of P
+// and of S modulo a prime not dividing lc(P) are the same set, since S | P
+// and P | S^m over the integers; so the screening on P serves both, and a
+// prime at which P has no root proves that P has none. Candidates from roots
+// modulo p that are not rational roots are discarded only by exact tests, and
+// every fraction listed has passed an exact division, so what is listed is
+// exactly the set of rational roots, whichever primes were drawn.
+//
+// Why no equation is slow. The work is: one pass over the coefficients per
+// batch of screening primes (a remainder by a product of primes below 512),
+// then per screening prime n additions and p^2 word operations; a random
+// equation meets a prime without a root among the first few (each prime has
+// none with probability about 1/e), which ends the search there. Otherwise:
+// the squarefree part only when P has a repeated root modulo every screened
+// prime, and then one squarefree test modulo a word prime (a modular gcd,
+// quasi-linear in FLINT) before the full gcd, which is needed only when that
+// test finds a repeated factor. The lifting prime is the screened prime with the fewest roots
+// whose roots are simple; at each doubling of the precision L and L' are
+// reduced once and evaluated at all the roots together (Horner for a few,
+// FLINT's product-tree evaluation for many), which sums to about twice the
+// work at the final precision of about log2(2 |L(0)| |lc(L)|) bits; a lift
+// that already reconstructs to a root at a lower precision is settled there,
+// so a rational root costs the precision of its own numerator and
+// denominator, and only the lifts that are no rational root reach the bound. The number of roots
+// modulo the chosen prime is the number of rational roots plus, on average over the drawn primes,
+// about one per irreducible factor of higher degree that has a root there; x^m - 1 and products of
+// cyclotomic factors have gcd(m, p - 1) roots modulo p, and drawing primes after the equation is
+// known meets one with p - 1 nearly coprime to m (a prime with (p - 1)/2 prime has only the roots 1
+// and -1 of x^m - 1 for odd parts of m) within a few draws. A candidate that is not a root is
+// dropped after its reconstruction fails, after the divisibility of the ends, or after one
+// evaluation modulo a random word prime, each at most n steps; the exact division of the survivors
+// stops at the first inexact quotient or at Mignotte's bound on the
+// quotient's coefficients, so it costs no more than the quotient of a true
+// root may cost.
+
+namespace quelbrin {
+
+namespace {
+
+struct Fmpz {
+  Fmpz() { fmpz_init(v); }
+  ~Fmpz() { fmpz_clear(v); }
+  Fmpz(const Fmpz&) = delete;
+  Fmpz& operator=(const Fmpz&) = delete;
+  fmpz_t v;
+};
+
+struct FmpzPoly {
+  FmpzPoly() { fmpz_poly_init(v); }
+  ~FmpzPoly() { fmpz_poly_clear(v); }
+  FmpzPoly(const FmpzPoly&) = delete;
+  FmpzPoly& operator=(const FmpzPoly&) = delete;
+  fmpz_poly_t v;
+};
+
+struct NmodPoly {
+  explicit NmodPoly(ulong modulus) { nmod_poly_init(v, modulus); }
+  ~NmodPoly() { nmod_poly_clear(v); }
+  NmodPoly(const NmodPoly&) = delete;
+  NmodPoly& operator=(const NmodPoly&) = delete;
+  nmod_poly_t v;
+};
+
+// The screening primes: small enough that evaluating at every residue costs
+// little, large enough that distinct roots seldom meet modulo them.
+constexpr ulong kScreenLow = 64;
+constexpr ulong kScreenHigh = 512;
+constexpr std::size_t kScreenCount = 16;
+// Screening primes share one remainder pass: their product stays below 2^64.
+constexpr std::size_t kScreenBatch = 6;
+
+struct ScreenedPrime {
+  ulong prime;
+  std::vector<ulong> roots;
+};
+
+// The coefficients of `poly` reduced modulo `modulus`.
+std::vector<ulong> Residues(const fmpz_poly_t poly, ulong modulus) {
+  const slong len = fmpz_poly_length(poly);
+  std::vector<ulong> out(static_cast<std::size_t>(len));
+  for (slong i = 0; i < len; ++i)
+    out[static_cast<std::size_t>(i)] = fmpz_fdiv_ui(poly->coeffs + i, modulus);
+  return out;
+}
+
+// The polynomial of degree < p that agrees with the one of coefficients
+// residues[i] mod p (i-th power) at every point of F_p: x^i = x^(i - (p - 1))
+// on F_p for i >= p.
+std::vector<ulong> FoldToField(const std::vector<ulong>& residues, ulong p) {
+  std::vector<ulong> folded(p, 0);
+  if (residues.empty()) return folded;
+  folded[0] = residues[0] % p;
+  std::size_t slot = 1;
+  for (std::size_t i = 1; i < residues.size(); ++i) {
+    // Sums of terms below p stay far below 2^64 for any n that fits in memory.
+    folded[slot] += residues[i] % p;
+    if (++slot == p) slot = 1;
+  }
+  for (ulong& c : folded) c %= p;
+  return folded;
+}
+
+ulong EvaluateSmall(const std::vector<ulong>& folded, ulong x, ulong p) {
+  ulong value = 0;
+  for (std::size_t i = folded.size(); i-- > 0;) value = (value * x + folded[i]) % p;
+  return value;
+}
+
+// The points of F_p where the folded polynomial vanishes, by Horner's rule at
+// all points at once: every value stays below 2^19, so a float reciprocal
+// gives the quotient within one and the loop over the points vectorises.
+std::vector<ulong> RootsOfFolded(const std::vector<ulong>& folded, ulong p) {
+  static_assert(kScreenHigh <= 512, "values must stay exact in a float");
+  const std::int32_t q = static_cast<std::int32_t>(p);
+  const float inverse = 1.0f / static_cast<float>(p);
+  std::vector<std::int32_t> values(p, static_cast<std::int32_t>(folded.back()));
+  for (std::size_t i = folded.size() - 1; i-- > 0;) {
+    const std::int32_t c = static_cast<std::int32_t>(folded[i]);
+    for (std::int32_t x = 0; x < q; ++x) {
+      const std::int32_t v = values[static_cast<std::size_t>(x)] * x + c;
+      std::int32_t r = v - static_cast<std::int32_t>(static_cast<float>(v) * inverse) * q;
+      r += r < 0 ? q : 0;
+      r -= r >= q ? q : 0;
+      values[static_cast<std::size_t>(x)] = r;
+    }
+  }
+  std::vector<ulong> roots;
+  for (ulong x = 0; x < p; ++x)
+    if (values[x] == 0) roots.push_back(x);
+  return roots;
+}
+
+// The residues of the derivative's coefficients modulo p.
+std::vector<ulong> DerivativeResidues(const std::vector<ulong>& residues, ulong p) {
+  std::vector<ulong> out(residues.empty() ? 0 : residues.size() - 1);
+  for (std::size_t i = 1; i < residues.size(); ++i) out[i - 1] = (residues[i] % p) * (i % p) % p;
+  return out;
+}
+
+// Roots of P modulo up to kScreenCount drawn primes that do not divide the
+// leading coefficient, in the order drawn. Stops at the first prime without a
+// root, which is then the last entry.
+std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, std::mt19937_64& rng) {
+  std::vector<ulong> primes;
+  for (ulong p = n_nextprime(kScreenLow - 1, 1); p < kScreenHigh; p = n_nextprime(p, 1))
+    if (fmpz_fdiv_ui(fmpz_poly_lead(poly), p) != 0) primes.push_back(p);
+  std::shuffle(primes.begin(), primes.end(), rng);
+  if (primes.size() > kScreenCount) primes.resize(kScreenCount);
+  std::vector<ScreenedPrime> screened;
+  for (std::size_t start = 0; start < primes.size(); start += kScreenBatch) {
+    const std::size_t end = std::min(primes.size(), start + kScreenBatch);
+    ulong product = 1;
+    for (std::size_t i = start; i < end; ++i) product *= primes[i];
+    const std::vector<ulong> residues = Residues(poly, product);
+    for (std::size_t i = start; i < end; ++i) {
+      const ulong p = primes[i];
+      screened.push_back({p, RootsOfFolded(FoldToField(residues, p), p)});
+      if (screened.back().roots.empty()) return screened;
+    }
+  }
+  return screened;
+}
+
+// A random prime of about 62 bits that does not divide `avoid` (non-zero).
+ulong DrawWordPrime(std::mt19937_64& rng, const fmpz_t avoid) {
+  for (;;) {
+    const ulong p = n_nextprime((rng() >> 2) | (ulong{1} << 61), 1);
+    if (fmpz_fdiv_ui(avoid, p) != 0) return p;
+  }
+}
+
+// The squarefree part of the primitive polynomial `poly` of degree >= 1,
+// primitive. A gcd of P and P' that is 1 modulo a prime not dividing lc(P) is
+// 1 over the integers, which settles most equations with one modular gcd.
+void SquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, std::mt19937_64& rng) {
+  FmpzPoly derivative;
+  fmpz_poly_derivative(derivative.v, poly);
+  const ulong p = DrawWordPrime(rng, fmpz_poly_lead(poly));
+  NmodPoly a(p), b(p), g(p);
+  fmpz_poly_get_nmod_poly(a.v, poly);
+  fmpz_poly_get_nmod_poly(b.v, derivative.v);
+  nmod_poly_gcd(g.v, a.v, b.v);
+  if (nmod_poly_degree(g.v) == 0) {
+    fmpz_poly_set(out, poly);
+    return;
+  }
+  FmpzPoly gcd;
+  fmpz_poly_gcd(gcd.v, poly, derivative.v);
+  fmpz_poly_div(out, poly, gcd.v);
+  fmpz_poly_primitive_part(out, out);
+}
+
+// Whether the derivative of `poly` is non-zero modulo p at every screened
+// root, that is, whether every root of `poly` modulo p is simple.
+bool RootsAreSimple(const fmpz_poly_t poly, const ScreenedPrime& screened) {
+  const ulong p = screened.prime;
+  const std::vector<ulong> derivative = FoldToField(DerivativeResidues(Residues(poly, p), p), p);
+  return std::all_of(screened.roots.begin(), screened.roots.end(),
+                     [&](ulong r) { return EvaluateSmall(derivative, r, p) != 0; });
+}
+
+// The screened prime with the fewest roots, all of them simple roots of
+// `poly`, or nullopt. `screened` is sorted by root count.
+std::optional<ScreenedPrime> SimpleScreenedPrime(const fmpz_poly_t poly,
+                                                 const std::vector<ScreenedPrime>& screened) {
+  for (const ScreenedPrime& s : screened)
+    if (RootsAreSimple(poly, s)) return s;
+  return std::nullopt;
+}
+
+// A word prime not dividing lc(S) at which every root of the squarefree S is
+// simple, with its roots, for equations whose roots meet modulo every
+// screened prime. Draws until one qualifies, which happens unless the prime
+// divides the discriminant of S, a non-zero integer with finitely many prime
+// factors.
+ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, std::mt19937_64& rng) {
+  for (;;) {
+    // 40-bit primes: nmod_poly_roots costs log2(p) modular squarings.
+    const ulong p = n_nextprime((rng() >> 24) | (ulong{1} << 39), 1);
+    if (fmpz_fdiv_ui(fmpz_poly_lead(squarefree), p) == 0) continue;
+    NmodPoly reduced(p), derivative(p);
+    fmpz_poly_get_nmod_poly(reduced.v, squarefree);
+    nmod_poly_derivative(derivative.v, reduced.v);
+    nmod_poly_factor_t factors;
+    nmod_poly_factor_init(factors);
+    nmod_poly_roots(factors, reduced.v, 0);
+    ScreenedPrime found{p, {}};
+    bool simple = true;
+    for (slong i = 0; i < factors->num && simple; ++i) {
+      // Each factor is monic x - r.
+      const ulong r = nmod_neg(nmod_poly_get_coeff_ui(factors->p + i, 0), reduced.v->mod);
+      simple = nmod_poly_evaluate_nmod(derivative.v, r) != 0;
+      found.roots.push_back(r);
+    }
+    nmod_poly_factor_clear(factors);
+    if (simple) return found;
+  }
+}
+
+// s(a/b) modulo a word prime not dividing b is zero: the cheap necessary
+// condition run before the exact division.
+bool VanishesModulo(const fmpz_poly_t s, const fmpq_t candidate, ulong q) {
+  nmod_t mod;
+  nmod_init(&mod, q);
+  const ulong x =
+      n_mulmod2_preinv(fmpz_fdiv_ui(fmpq_numref(candidate), q),
+                       n_invmod(fmpz_fdiv_ui(fmpq_denref(candidate), q), q), q, mod.ninv);
+  ulong value = 0;
+  for (slong i = fmpz_poly_degree(s); i >= 0; --i)
+    value = nmod_add(n_mulmod2_preinv(value, x, q, mod.ninv), fmpz_fdiv_ui(s->coeffs + i, q), mod);
+  return value == 0;
+}
+
+// Whether b x - a divides s over the integers, by synthetic division from the
+// top. A true quotient's coefficients are at most 2^(n-1) ||s||_2 (Mignotte),
+// so a partial quotient beyond that ends the test.
+bool DividesExactly(const fmpz_poly_t s, const fmpz_t a, const fmpz_t b) {
+  const slong n = fmpz_poly_degree(s);
+  const flint_bitcnt_t cap = static_cast<flint_bitcnt_t>(n) +
+                             static_cast<flint_bitcnt_t>(FLINT_ABS(fmpz_poly_max_bits(s))) + 64;
+  Fmpz q, t;
+  if (!fmpz_divisible(s->coeffs + n, b)) return false;
+  fmpz_divexact(q.v, s->coeffs + n, b);
+  for (slong i = n - 1; i >= 1; --i) {
+    fmpz_mul(t.v, a, q.v);
+    fmpz_add(t.v, t.v, s->coeffs + i);
+    if (!fmpz_divisible(t.v, b)) return false;
+    fmpz_divexact(q.v, t.v, b);
+    if (fmpz_bits(q.v) > cap) return false;
+  }
+  fmpz_mul(t.v, a, q.v);
+  fmpz_add(t.v, t.v, s->coeffs + 0);
+  return fmpz_is_zero(t.v) != 0;
+}
+
+// Whether the reduced fraction `candidate` is a root of s: the cheap
+// necessary conditions first (the ends' divisibility, one evaluation modulo
+// the word prime `check_prime`, which divides no denominator), then the exact
+// division.
+bool IsRoot(const fmpz_poly_t s, const fmpq_t candidate, ulong check_prime) {
+  const fmpz* num = fmpq_numref(candidate);
+  const fmpz* den = fmpq_denref(candidate);
+  return !fmpz_is_zero(num) && fmpz_divisible(fmpz_poly_lead(s), den) &&
+         fmpz_divisible(s->coeffs + 0, num) && VanishesModulo(s, candidate, check_prime) &&
+         DividesExactly(s, num, den);
+}
+
+// The rational roots of s among the lifts of its simple roots `roots` modulo
+// p. The roots are lifted all together by Newton steps that double the
+// precision; `exponents` runs from 1 up to k, and p^k > 2 N D where N bounds
+// the numerators and D the denominators. At each precision s is reduced once
+// and evaluated at all the roots still open by FLINT's multipoint
+// evaluation. A lift whose balanced reconstruction already is a root is
+// settled there: the lift of a simple root is unique, and that root is one.
+// Only the lifts that are not rational roots go on to p^k, where the bounded
+// reconstruction decides them.
+std::vector<BigFraction> LiftRoots(const std::vector<ulong>& residues, const fmpz_poly_t s, ulong p,
+                                   const std::vector<ulong>& exponents, const fmpz_t num_bound,
+                                   const fmpz_t den_bound, ulong check_prime) {
+  std::vector<BigFraction> found;
+  slong count = static_cast<slong>(residues.size());
+  fmpz* roots = _fmpz_vec_init(count);
+  for (slong j = 0; j < count; ++j) fmpz_set_ui(roots + j, residues[static_cast<std::size_t>(j)]);
+  Fmpz prime, previous, modulus;
+  fmpz_set_ui(prime.v, p);
+  fmpz_set_ui(previous.v, p);
+  FmpzPoly derivative;
+  fmpz_poly_derivative(derivative.v, s);
+  fmpz* values = _fmpz_vec_init(count);
+  fmpz* slopes = _fmpz_vec_init(count);
+  fmpq_t candidate;
+  fmpq_init(candidate);
+  fmpz_mod_ctx_t full, half;
+  fmpz_mod_ctx_init(full, prime.v);
+  fmpz_mod_ctx_init(half, prime.v);
+  for (std::size_t i = 1; i < exponents.size() && count > 0; ++i) {
+    fmpz_pow_ui(modulus.v, prime.v, exponents[i]);
+    fmpz_mod_ctx_set_modulus(full, modulus.v);
+    fmpz_mod_ctx_set_modulus(half, previous.v);
+    // A step from p to p itself only reconstructs.
+    const bool step = exponents[i] > exponents[i - 1];
+    if (step) {
+      // The roots are roots modulo `previous`, and `modulus` divides its
+      // square, so s'(root)^-1 is needed only modulo `previous`: the
+      // derivative is evaluated at half the precision.
+      fmpz_mod_poly_t reduced, slope;
+      fmpz_mod_poly_init(reduced, full);
+      fmpz_mod_poly_set_fmpz_poly(reduced, s, full);
+      fmpz_mod_poly_evaluate_fmpz_vec(values, reduced, roots, count, full);
+      fmpz_mod_poly_clear(reduced, full);
+      fmpz_mod_poly_init(slope, half);
+      fmpz_mod_poly_set_fmpz_poly(slope, derivative.v, half);
+      fmpz_mod_poly_evaluate_fmpz_vec(slopes, slope, roots, count, half);
+      fmpz_mod_poly_clear(slope, half);
+    }
+    const bool last = i + 1 == exponents.size();
+    slong open = 0;
+    for (slong j = 0; j < count; ++j) {
+      if (step) {
+        // s'(root) is a unit modulo p^k because it is one modulo p.
+        const int invertible = fmpz_invmod(slopes + j, slopes + j, previous.v);
+        assert(invertible);
+        (void)invertible;
+        fmpz_mul(values + j, values + j, slopes + j);
+        fmpz_sub(roots + j, roots + j, values + j);
+        fmpz_mod(roots + j, roots + j, modulus.v);
+      }
+      const bool reconstructed =
+          last ? fmpq_reconstruct_fmpz_2(candidate, roots + j, modulus.v, num_bound, den_bound)
+               : fmpq_reconstruct_fmpz(candidate, roots + j, modulus.v);
+      if (reconstructed && IsRoot(s, candidate, check_prime)) {
+        found.emplace_back(candidate);
+      } else if (!last) {
+        fmpz_swap(roots + open, roots + j);  // still open
+        ++open;
+      }
+    }
+    count = open;
+    fmpz_set(previous.v, modulus.v);
+  }
+  fmpz_mod_ctx_clear(full);
+  fmpz_mod_ctx_clear(half);
+  fmpq_clear(candidate);
+  _fmpz_vec_clear(values, static_cast<slong>(residues.size()));
+  _fmpz_vec_clear(slopes, static_cast<slong>(residues.size()));
+  _fmpz_vec_clear(roots, static_cast<slong>(residues.size()));
+  return found;
+}
+
+bool ListedBefore(const BigFraction& x, const BigFraction& y) {
+  const bool x_zero = fmpz_is_zero(x.Numerator()) != 0, y_zero = fmpz_is_zero(y.Numerator()) != 0;
+  if (x_zero != y_zero) return x_zero;
+  if (const int c = fmpz_cmp(x.Denominator(), y.Denominator()); c != 0) return c < 0;
+  if (const int c = fmpz_cmpabs(x.Numerator(), y.Numerator()); c != 0) return c < 0;
+  return fmpz_sgn(x.Numerator()) > fmpz_sgn(y.Numerator());
+}
+
+}  // namespace
+
+std::string RootText(const BigFraction& root) {
+  std::unique_ptr<char, decltype(&flint_free)> num(fmpz_get_str(nullptr, 10, root.Numerator()),
+                                                   &flint_free);
+  if (fmpz_is_zero(root.Numerator())) return "0";
+  std::unique_ptr<char, decltype(&flint_free)> den(fmpz_get_str(nullptr, 10, root.Denominator()),
+                                                   &flint_free);
+  return std::string(num.get()) + "/" + den.get();
+}
+
+std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
+                                                 const LiftingTuning& tuning) {
+  assert(fmpz_poly_degree(poly) >= 1);
+  std::mt19937_64 rng(tuning.seed != 0
+                          ? tuning.seed
+                          : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
+  std::vector<BigFraction> roots;
+  slong low = 0;
+  while (fmpz_is_zero(poly->coeffs + low)) ++low;
+  if (low > 0) roots.emplace_back();
+  FmpzPoly p;
+  fmpz_poly_shift_right(p.v, poly, low);
+  if (fmpz_poly_degree(p.v) < 1) return roots;
+  fmpz_poly_primitive_part(p.v, p.v);
+
+  std::vector<ScreenedPrime> screened = Screen(p.v, rng);
+  if (!screened.empty() && screened.back().roots.empty()) return roots;
+
+  // Lift on P itself when its roots modulo a screened prime are all simple;
+  // only otherwise is the squarefree part worth its gcd.
+  std::stable_sort(screened.begin(), screened.end(),
+                   [](const ScreenedPrime& a, const ScreenedPrime& b) {
+                     return a.roots.size() < b.roots.size();
+                   });
+  FmpzPoly squarefree;
+  const fmpz_poly_struct* s = p.v;
+  std::optional<ScreenedPrime> chosen = SimpleScreenedPrime(p.v, screened);
+  if (!chosen) {
+    SquarefreePart(squarefree.v, p.v, rng);
+    s = squarefree.v;
+    chosen = SimpleScreenedPrime(s, screened);
+    if (!chosen) chosen = DrawLiftingPrime(s, rng);
+  }
+  const ScreenedPrime& lifting = *chosen;
+
+  // Bounds of a root a/b of L: |a| <= |L(0)|, b <= |lc(L)|.
+  Fmpz num_bound, den_bound, twice_product, modulus;
+  fmpz_abs(num_bound.v, s->coeffs + 0);
+  fmpz_abs(den_bound.v, fmpz_poly_lead(s));
+  fmpz_mul(twice_product.v, num_bound.v, den_bound.v);
+  fmpz_mul_ui(twice_product.v, twice_product.v, 2);
+  ulong k = 1;
+  fmpz_set_ui(modulus.v, lifting.prime);
+  while (fmpz_cmp(modulus.v, twice_product.v) <= 0) {
+    fmpz_mul_ui(modulus.v, modulus.v, lifting.prime);
+    ++k;
+  }
+  // Precisions k, ceil(k/2), ..., 1, used from the bottom up.
+  std::vector<ulong> exponents{k};
+  while (exponents.back() > 1) exponents.push_back((exponents.back() + 1) / 2);
+  std::reverse(exponents.begin(), exponents.end());
+  if (k == 1) exponents.push_back(1);  // one step at p itself, which reconstructs
+
+  const ulong check_prime = DrawWordPrime(rng, den_bound.v);
+  for (BigFraction& root :
+       LiftRoots(lifting.roots, s, lifting.prime, exponents, num_bound.v, den_bound.v, check_prime))
+    roots.push_back(std::move(root));
+  std::sort(roots.begin(), roots.end(), ListedBefore);
+  return roots;
+}
+
+}  // namespace quelbrin

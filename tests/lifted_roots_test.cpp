@@ -1,0 +1,331 @@
+#include "solver/lifted_roots.h"
+
+#include <flint/fmpq.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_poly.h>
+#include <flint/fmpz_poly_factor.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "solver/root_search.h"
+
+namespace quelbrin {
+namespace {
+
+using Coeffs = std::vector<std::int32_t>;  // index i: coefficient of x^i
+using Texts = std::vector<std::string>;
+
+// A polynomial with integer coefficients of any size, built as a product.
+class BigPoly {
+ public:
+  BigPoly() {
+    fmpz_poly_init(p_);
+    fmpz_poly_set_si(p_, 1);
+  }
+  explicit BigPoly(const Coeffs& c) {
+    fmpz_poly_init(p_);
+    for (std::size_t i = 0; i < c.size(); ++i)
+      fmpz_poly_set_coeff_si(p_, static_cast<slong>(i), c[i]);
+  }
+  ~BigPoly() { fmpz_poly_clear(p_); }
+  BigPoly(const BigPoly&) = delete;
+  BigPoly& operator=(const BigPoly&) = delete;
+
+  // Times (den x - num), numbers in decimal.
+  void MultiplyByLinear(const std::string& den, const std::string& num, int times = 1) {
+    fmpz_poly_t f;
+    fmpz_poly_init(f);
+    fmpz_t c;
+    fmpz_init(c);
+    fmpz_set_str(c, num.c_str(), 10);
+    fmpz_neg(c, c);
+    fmpz_poly_set_coeff_fmpz(f, 0, c);
+    fmpz_set_str(c, den.c_str(), 10);
+    fmpz_poly_set_coeff_fmpz(f, 1, c);
+    for (int i = 0; i < times; ++i) fmpz_poly_mul(p_, p_, f);
+    fmpz_clear(c);
+    fmpz_poly_clear(f);
+  }
+  void MultiplyByLinear(std::int64_t den, std::int64_t num, int times = 1) {
+    MultiplyByLinear(std::to_string(den), std::to_string(num), times);
+  }
+  // Times x^m + c.
+  void MultiplyByBinomial(slong m, slong c) {
+    fmpz_poly_t f;
+    fmpz_poly_init(f);
+    fmpz_poly_set_coeff_si(f, m, 1);
+    fmpz_poly_set_coeff_si(f, 0, c);
+    fmpz_poly_mul(p_, p_, f);
+    fmpz_poly_clear(f);
+  }
+  // Times a random polynomial of the given degree with coefficients of
+  // `bits` bits and non-zero ends.
+  void MultiplyByRandom(slong degree, flint_bitcnt_t bits, std::mt19937_64& rng) {
+    fmpz_poly_t f;
+    fmpz_poly_init(f);
+    fmpz_t c;
+    fmpz_init(c);
+    for (slong i = 0; i <= degree; ++i) {
+      fmpz_zero(c);
+      for (flint_bitcnt_t b = 0; b < bits; b += 32) {
+        fmpz_mul_2exp(c, c, 32);
+        fmpz_add_ui(c, c, rng() & 0xffffffffu);
+      }
+      fmpz_fdiv_r_2exp(c, c, bits);
+      if (rng() & 1) fmpz_neg(c, c);
+      if (fmpz_is_zero(c) && (i == 0 || i == degree)) fmpz_one(c);
+      fmpz_poly_set_coeff_fmpz(f, i, c);
+    }
+    fmpz_poly_mul(p_, p_, f);
+    fmpz_clear(c);
+    fmpz_poly_clear(f);
+  }
+  void MultiplyBy(const BigPoly& other) { fmpz_poly_mul(p_, p_, other.p_); }
+  void Scale(slong factor) { fmpz_poly_scalar_mul_si(p_, p_, factor); }
+  void ShiftLeft(slong zeros) { fmpz_poly_shift_left(p_, p_, zeros); }
+  const fmpz_poly_struct* Get() const { return p_; }
+
+ private:
+  fmpz_poly_t p_;
+};
+
+Texts Lifted(const BigPoly& poly, std::uint64_t seed = 1) {
+  Texts out;
+  for (const BigFraction& r : FindRationalRootsLifted(poly.Get(), {.seed = seed}))
+    out.push_back(RootText(r));
+  return out;
+}
+
+Texts Bounded(const Coeffs& c) {
+  Texts out;
+  for (const Fraction& r : FindRationalRoots(c)) out.push_back(RootText(r));
+  return out;
+}
+
+// The listing by complete factorisation: the rational roots are the linear
+// factors.
+Texts ByFactoring(const BigPoly& poly) {
+  fmpz_poly_factor_t f;
+  fmpz_poly_factor_init(f);
+  fmpz_poly_factor(f, poly.Get());
+  std::vector<BigFraction> roots;
+  fmpq_t root;
+  fmpq_init(root);
+  for (slong i = 0; i < f->num; ++i) {
+    if (fmpz_poly_degree(f->p + i) != 1) continue;
+    fmpz_neg(fmpq_numref(root), f->p[i].coeffs + 0);
+    fmpz_set(fmpq_denref(root), f->p[i].coeffs + 1);
+    fmpq_canonicalise(root);
+    roots.emplace_back(root);
+  }
+  fmpq_clear(root);
+  fmpz_poly_factor_clear(f);
+  // Listing order, as the search states it.
+  std::sort(roots.begin(), roots.end(), [](const BigFraction& x, const BigFraction& y) {
+    const bool xz = fmpz_is_zero(x.Numerator()), yz = fmpz_is_zero(y.Numerator());
+    if (xz != yz) return xz;
+    if (int c = fmpz_cmp(x.Denominator(), y.Denominator())) return c < 0;
+    if (int c = fmpz_cmpabs(x.Numerator(), y.Numerator())) return c < 0;
+    return fmpz_sgn(x.Numerator()) > fmpz_sgn(y.Numerator());
+  });
+  Texts out;
+  for (const BigFraction& r : roots) out.push_back(RootText(r));
+  return out;
+}
+
+// Equations within the window's limits: planted roots times a random
+// cofactor, solved by both searches, which must list the same lines; the
+// divisor-pair search is the independent check of both.
+TEST(FindRationalRootsLifted, AgreesWithTheBoundedSearch) {
+  std::mt19937_64 rng(16);
+  std::uniform_int_distribution<int> degree(0, 12), coefficient(-20, 20), count(0, 4),
+      numerator(-9, 9), denominator(1, 6);
+  int compared = 0;
+  for (int round = 0; round < 400; ++round) {
+    Coeffs c = {1};
+    BigPoly poly;
+    for (int r = count(rng); r > 0; --r) poly.MultiplyByLinear(denominator(rng), numerator(rng));
+    Coeffs cofactor(static_cast<std::size_t>(degree(rng)) + 1);
+    for (auto& x : cofactor) x = coefficient(rng);
+    if (cofactor.back() == 0) cofactor.back() = 1;
+    poly.MultiplyBy(BigPoly(cofactor));
+    if (fmpz_poly_degree(poly.Get()) < 1 || fmpz_poly_max_bits(poly.Get()) > 31 ||
+        fmpz_poly_max_bits(poly.Get()) < -31)
+      continue;
+    c.assign(static_cast<std::size_t>(fmpz_poly_length(poly.Get())), 0);
+    for (std::size_t i = 0; i < c.size(); ++i)
+      c[i] = static_cast<std::int32_t>(fmpz_poly_get_coeff_si(poly.Get(), static_cast<slong>(i)));
+    Texts expected;
+    for (const Fraction& r : FindRationalRootsByDivisorPairs(c)) expected.push_back(RootText(r));
+    ASSERT_EQ(Bounded(c), expected) << "round " << round;
+    ASSERT_EQ(Lifted(poly, static_cast<std::uint64_t>(round) + 1), expected) << "round " << round;
+    ++compared;
+  }
+  EXPECT_GT(compared, 300);
+}
+
+// The same at the window's largest degree: planted roots times a cofactor
+// of 32-bit coefficients, and a few with no planted root at all.
+TEST(FindRationalRootsLifted, AgreesWithTheBoundedSearchAtDegree1000) {
+  std::mt19937_64 rng(1000);
+  std::uniform_int_distribution<std::int32_t> any(-2147483647, 2147483647), unit(-1, 1);
+  for (int round = 0; round < 12; ++round) {
+    const bool planted = round % 3 != 0;
+    BigPoly poly;
+    Coeffs cofactor(planted ? 996 : 1001);
+    for (auto& x : cofactor) x = planted ? unit(rng) : any(rng);
+    if (cofactor.back() == 0) cofactor.back() = 1;
+    if (cofactor.front() == 0) cofactor.front() = -1;
+    if (planted) {
+      poly.MultiplyByLinear(1, 1, 2);
+      poly.MultiplyByLinear(3, -2);
+      poly.MultiplyByLinear(5, 7);
+      poly.MultiplyByLinear(1, 0);
+    }
+    poly.MultiplyBy(BigPoly(cofactor));
+    if (fmpz_poly_max_bits(poly.Get()) > 31 || fmpz_poly_max_bits(poly.Get()) < -31) continue;
+    Coeffs c(static_cast<std::size_t>(fmpz_poly_length(poly.Get())));
+    for (std::size_t i = 0; i < c.size(); ++i)
+      c[i] = static_cast<std::int32_t>(fmpz_poly_get_coeff_si(poly.Get(), static_cast<slong>(i)));
+    ASSERT_EQ(Lifted(poly, rng()), Bounded(c)) << "round " << round;
+  }
+}
+
+// Random equations of every shape against complete factorisation: planted
+// roots of up to 130 bits, repeated, zero, content, big cofactors.
+TEST(FindRationalRootsLifted, AgreesWithFactorisation) {
+  std::mt19937_64 rng(1616);
+  for (int round = 0; round < 150; ++round) {
+    BigPoly poly;
+    const int roots = static_cast<int>(rng() % 5);
+    for (int r = 0; r < roots; ++r) {
+      const flint_bitcnt_t bits = 1 + rng() % 130;
+      fmpz_t num, den;
+      fmpz_init(num);
+      fmpz_init(den);
+      for (flint_bitcnt_t b = 0; b < bits; b += 32) {
+        fmpz_mul_2exp(num, num, 32);
+        fmpz_add_ui(num, num, rng() & 0xffffffffu);
+        fmpz_mul_2exp(den, den, 32);
+        fmpz_add_ui(den, den, rng() & 0xffffffffu);
+      }
+      fmpz_fdiv_r_2exp(num, num, bits);
+      fmpz_fdiv_r_2exp(den, den, 1 + rng() % bits);
+      if (fmpz_is_zero(den)) fmpz_one(den);
+      if (rng() & 1) fmpz_neg(num, num);
+      char* n = fmpz_get_str(nullptr, 10, num);
+      char* d = fmpz_get_str(nullptr, 10, den);
+      poly.MultiplyByLinear(d, n, 1 + static_cast<int>(rng() % 3));
+      flint_free(n);
+      flint_free(d);
+      fmpz_clear(num);
+      fmpz_clear(den);
+    }
+    poly.MultiplyByRandom(static_cast<slong>(rng() % 25), 1 + rng() % 200, rng);
+    if (rng() % 4 == 0) poly.Scale(static_cast<slong>(rng() % 1000) + 2);
+    if (rng() % 4 == 0) poly.ShiftLeft(static_cast<slong>(rng() % 3) + 1);
+    if (fmpz_poly_degree(poly.Get()) < 1) continue;
+    ASSERT_EQ(Lifted(poly, rng()), ByFactoring(poly)) << "round " << round;
+  }
+}
+
+struct KnownAnswer {
+  const char* name;
+  void (*build)(BigPoly&);
+  Texts lines;
+  friend void PrintTo(const KnownAnswer& row, std::ostream* os) { *os << row.name; }
+};
+
+class LiftedKnownAnswerTest : public testing::TestWithParam<KnownAnswer> {};
+
+TEST_P(LiftedKnownAnswerTest, ListsExactlyTheseRoots) {
+  BigPoly poly;
+  GetParam().build(poly);
+  // Whichever primes are drawn.
+  for (std::uint64_t seed : {1, 2, 3, 99}) EXPECT_EQ(Lifted(poly, seed), GetParam().lines);
+}
+
+constexpr const char* k64 = "18446744073709551557";              // a prime below 2^64
+constexpr const char* k65 = "36893488147419103231";              // 2^65 - 1
+constexpr const char* k100 = "1267650600228229401496703205653";  // a prime above 2^100
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifted, LiftedKnownAnswerTest,
+    testing::Values(
+        // Content and a leading coefficient of either sign change nothing.
+        KnownAnswer{"Content",
+                    [](BigPoly& p) {
+                      p.MultiplyByLinear(3, 2);
+                      p.MultiplyByLinear(1, -5);
+                      p.MultiplyByBinomial(2, 1);
+                      p.Scale(-1234567);
+                    },
+                    {"-5/1", "2/3"}},
+        // Zero as a root of multiplicity 3 and a constant left after it.
+        KnownAnswer{"OnlyZero", [](BigPoly& p) { p.ShiftLeft(3); }, {"0"}},
+        KnownAnswer{"ZeroAndHalf",
+                    [](BigPoly& p) {
+                      p.MultiplyByLinear(2, 1);
+                      p.ShiftLeft(2);
+                    },
+                    {"0", "1/2"}},
+        // Multiplicity 50 of two roots: the squarefree part is what is lifted.
+        KnownAnswer{"Multiplicity50",
+                    [](BigPoly& p) {
+                      p.MultiplyByLinear(7, -3, 50);
+                      p.MultiplyByLinear(1, 1, 50);
+                      p.MultiplyByBinomial(3, 2);
+                    },
+                    {"1/1", "-3/7"}},
+        // Roots at and beyond 64 bits, the ends of the coefficient bound.
+        KnownAnswer{"WideRoots",
+                    [](BigPoly& p) {
+                      p.MultiplyByLinear(k65, k64);
+                      p.MultiplyByLinear("1", std::string("-") + k100);
+                      p.MultiplyByLinear(k100, "1", 2);
+                      p.MultiplyByBinomial(5, -3);
+                    },
+                    {std::string("-") + k100 + "/1", std::string(k64) + "/" + k65,
+                     std::string("1/") + k100}},
+        // Cyclotomic families: x^m - 1 has gcd(m, p - 1) roots modulo p.
+        KnownAnswer{
+            "UnityEven", [](BigPoly& p) { p.MultiplyByBinomial(55440, -1); }, {"1/1", "-1/1"}},
+        KnownAnswer{"UnityOdd", [](BigPoly& p) { p.MultiplyByBinomial(45045, -1); }, {"1/1"}},
+        KnownAnswer{"MinusUnityOdd", [](BigPoly& p) { p.MultiplyByBinomial(4095, 1); }, {"-1/1"}},
+        KnownAnswer{"MinusUnityEven", [](BigPoly& p) { p.MultiplyByBinomial(4096, 1); }, {}},
+        KnownAnswer{"UnityProduct",
+                    [](BigPoly& p) {
+                      for (slong m : {144, 60, 46, 52, 58, 5040}) p.MultiplyByBinomial(m, -1);
+                      p.MultiplyByLinear(5, 4);
+                    },
+                    {"1/1", "-1/1", "4/5"}},
+        // Every small prime has all its residues as roots, and they meet:
+        // no screening prime can lift, a word prime must.
+        KnownAnswer{"ManySmallRoots",
+                    [](BigPoly& p) {
+                      for (int i = -150; i <= 150; ++i) p.MultiplyByLinear(1, i);
+                    },
+                    [] {
+                      Texts t = {"0"};
+                      for (int i = 1; i <= 150; ++i) {
+                        t.push_back(std::to_string(i) + "/1");
+                        t.push_back("-" + std::to_string(i) + "/1");
+                      }
+                      return t;
+                    }()},
+        // Roots modulo p with no rational root behind them.
+        KnownAnswer{"NoRoot",
+                    [](BigPoly& p) {
+                      p.MultiplyByBinomial(2, -2);
+                      p.MultiplyByBinomial(4, 1);
+                    },
+                    {}}),
+    [](const testing::TestParamInfo<KnownAnswer>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quelbrin
