@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "solver/residue_roots.h"
+
 // Why no root is missed. Let P be the polynomial with the content and the
 // zero roots divided out, and L the polynomial that is lifted: P itself when
 // its roots modulo the chosen prime are all simple, else its squarefree part
@@ -51,24 +53,25 @@
 // the squarefree part only when P has a repeated root modulo every screened
 // prime, and then one squarefree test modulo a word prime (a modular gcd,
 // quasi-linear in FLINT) before the full gcd, which is needed only when that
-// test finds a repeated factor. The lifting prime is the screened prime with the fewest roots
-// whose roots are simple; at each doubling of the precision L and L' are
-// reduced once and evaluated at all the roots together (Horner for a few,
-// FLINT's product-tree evaluation for many), which sums to about twice the
-// work at the final precision of about log2(2 |L(0)| |lc(L)|) bits; a lift
+// test finds a repeated factor. The lifting prime is the screened prime with
+// the fewest roots whose roots are simple; at each doubling of the precision L
+// and L' are reduced once and evaluated at all the roots together (Horner for
+// a few, FLINT's product-tree evaluation for many), which sums to about twice
+// the work at the final precision of about log2(2 |L(0)| |lc(L)|) bits; a lift
 // that already reconstructs to a root at a lower precision is settled there,
-// so a rational root costs the precision of its own numerator and
-// denominator, and only the lifts that are no rational root reach the bound. The number of roots
-// modulo the chosen prime is the number of rational roots plus, on average over the drawn primes,
-// about one per irreducible factor of higher degree that has a root there; x^m - 1 and products of
-// cyclotomic factors have gcd(m, p - 1) roots modulo p, and drawing primes after the equation is
-// known meets one with p - 1 nearly coprime to m (a prime with (p - 1)/2 prime has only the roots 1
-// and -1 of x^m - 1 for odd parts of m) within a few draws. A candidate that is not a root is
-// dropped after its reconstruction fails, after the divisibility of the ends, or after one
-// evaluation modulo a random word prime, each at most n steps; the exact division of the survivors
-// stops at the first inexact quotient or at Mignotte's bound on the
-// quotient's coefficients, so it costs no more than the quotient of a true
-// root may cost.
+// so a rational root costs the precision of its own numerator and denominator,
+// and only the lifts that are no rational root reach the bound. The number of
+// roots modulo the chosen prime is the number of rational roots plus, on
+// average over the drawn primes, about one per irreducible factor of higher
+// degree that has a root there; x^m - 1 and products of cyclotomic factors
+// have gcd(m, p - 1) roots modulo p, and drawing primes after the equation is
+// known meets one with p - 1 nearly coprime to m (a prime with (p - 1)/2 prime
+// has only the roots 1 and -1 of x^m - 1 for odd parts of m) within a few
+// draws. A candidate that is not a root is dropped after its reconstruction
+// fails, after the divisibility of the ends, or after one evaluation modulo a
+// random word prime, each at most n steps; the exact division of the survivors
+// stops at the first inexact quotient or at Mignotte's bound on the quotient's
+// coefficients, so it costs no more than the quotient of a true root may cost.
 
 namespace quelbrin {
 
@@ -102,6 +105,7 @@ struct NmodPoly {
 // little, large enough that distinct roots seldom meet modulo them.
 constexpr ulong kScreenLow = 64;
 constexpr ulong kScreenHigh = 512;
+static_assert(kScreenHigh - 1 <= kMaxSievePrime, "RootsModulo finds the screening roots");
 constexpr std::size_t kScreenCount = 16;
 // Screening primes share one remainder pass: their product stays below 2^64.
 constexpr std::size_t kScreenBatch = 6;
@@ -120,51 +124,20 @@ std::vector<ulong> Residues(const fmpz_poly_t poly, ulong modulus) {
   return out;
 }
 
-// The polynomial of degree < p that agrees with the one of coefficients
-// residues[i] mod p (i-th power) at every point of F_p: x^i = x^(i - (p - 1))
-// on F_p for i >= p.
-std::vector<ulong> FoldToField(const std::vector<ulong>& residues, ulong p) {
-  std::vector<ulong> folded(p, 0);
-  if (residues.empty()) return folded;
-  folded[0] = residues[0] % p;
-  std::size_t slot = 1;
-  for (std::size_t i = 1; i < residues.size(); ++i) {
-    // Sums of terms below p stay far below 2^64 for any n that fits in memory.
-    folded[slot] += residues[i] % p;
-    if (++slot == p) slot = 1;
-  }
-  for (ulong& c : folded) c %= p;
-  return folded;
+// The coefficients residues[i] reduced modulo p, in the form RootsModulo takes.
+std::vector<std::int32_t> ReducedModulo(const std::vector<ulong>& residues, ulong p) {
+  std::vector<std::int32_t> out(residues.size());
+  for (std::size_t i = 0; i < residues.size(); ++i)
+    out[i] = static_cast<std::int32_t>(residues[i] % p);
+  return out;
 }
 
-ulong EvaluateSmall(const std::vector<ulong>& folded, ulong x, ulong p) {
-  ulong value = 0;
-  for (std::size_t i = folded.size(); i-- > 0;) value = (value * x + folded[i]) % p;
-  return value;
-}
-
-// The points of F_p where the folded polynomial vanishes, by Horner's rule at
-// all points at once: every value stays below 2^19, so a float reciprocal
-// gives the quotient within one and the loop over the points vectorises.
-std::vector<ulong> RootsOfFolded(const std::vector<ulong>& folded, ulong p) {
-  static_assert(kScreenHigh <= 512, "values must stay exact in a float");
-  const std::int32_t q = static_cast<std::int32_t>(p);
-  const float inverse = 1.0f / static_cast<float>(p);
-  std::vector<std::int32_t> values(p, static_cast<std::int32_t>(folded.back()));
-  for (std::size_t i = folded.size() - 1; i-- > 0;) {
-    const std::int32_t c = static_cast<std::int32_t>(folded[i]);
-    for (std::int32_t x = 0; x < q; ++x) {
-      const std::int32_t v = values[static_cast<std::size_t>(x)] * x + c;
-      std::int32_t r = v - static_cast<std::int32_t>(static_cast<float>(v) * inverse) * q;
-      r += r < 0 ? q : 0;
-      r -= r >= q ? q : 0;
-      values[static_cast<std::size_t>(x)] = r;
-    }
-  }
-  std::vector<ulong> roots;
+// The residues modulo p that are roots, ascending.
+std::vector<ulong> RootList(const ResidueBits& roots, ulong p) {
+  std::vector<ulong> list;
   for (ulong x = 0; x < p; ++x)
-    if (values[x] == 0) roots.push_back(x);
-  return roots;
+    if ((roots[x / 64] >> (x % 64)) & 1) list.push_back(x);
+  return list;
 }
 
 // The residues of the derivative's coefficients modulo p.
@@ -191,7 +164,7 @@ std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, std::mt19937_64& rng) 
     const std::vector<ulong> residues = Residues(poly, product);
     for (std::size_t i = start; i < end; ++i) {
       const ulong p = primes[i];
-      screened.push_back({p, RootsOfFolded(FoldToField(residues, p), p)});
+      screened.push_back({p, RootList(RootsModulo(ReducedModulo(residues, p), p), p)});
       if (screened.back().roots.empty()) return screened;
     }
   }
@@ -231,9 +204,10 @@ void SquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, std::mt19937_64& rn
 // root, that is, whether every root of `poly` modulo p is simple.
 bool RootsAreSimple(const fmpz_poly_t poly, const ScreenedPrime& screened) {
   const ulong p = screened.prime;
-  const std::vector<ulong> derivative = FoldToField(DerivativeResidues(Residues(poly, p), p), p);
-  return std::all_of(screened.roots.begin(), screened.roots.end(),
-                     [&](ulong r) { return EvaluateSmall(derivative, r, p) != 0; });
+  const ResidueBits derivative_roots =
+      RootsModulo(ReducedModulo(DerivativeResidues(Residues(poly, p), p), p), p);
+  return std::none_of(screened.roots.begin(), screened.roots.end(),
+                      [&](ulong r) { return (derivative_roots[r / 64] >> (r % 64)) & 1; });
 }
 
 // The screened prime with the fewest roots, all of them simple roots of

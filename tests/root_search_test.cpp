@@ -394,7 +394,7 @@ std::vector<Fraction> RootsFromText(const std::vector<std::string>& texts) {
 class LowDegreeTest : public testing::TestWithParam<LowDegreeCase> {};
 
 // The formulas, the general search and the divisor pairs give one listing.
-TEST_P(LowDegreeTest, FormulaAndSearchsAgree) {
+TEST_P(LowDegreeTest, FormulaAndSearchesAgree) {
   const Coeffs& c = GetParam().coefficients;
   const std::vector<Fraction> expected = RootsFromText(GetParam().roots);
   EXPECT_EQ(FindRationalRoots(c), expected);
