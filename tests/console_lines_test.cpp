@@ -53,8 +53,8 @@ TEST_P(LineModeTest, AnswersLineUpWithTheInput) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineModeTest,
     testing::Values(LineCase{"GoodLines", "2 1 0 -1\n3 1 0 0 0\n2 1 0 1\n", "1/1 -1/1\n0\n\n", {}},
-                    // The first case: the refused degree no longer lets its
-                    // coefficients start an equation of their own.
+                    // A refused degree does not let its coefficients start an
+                    // equation of their own.
                     LineCase{"RefusedDegree",
                              "1003 1 -6 11 -6\n2 1 0 -1\n",
                              "error\n1/1 -1/1\n",

@@ -21,6 +21,7 @@
 #include "console/console_session.h"
 #include "console/token_reader.h"
 #include "dialogue/number_text.h"
+#include "tests/console_run.h"
 #include "tests/fuzz/reference_number.h"
 
 namespace {
@@ -91,15 +92,6 @@ int MemoryFile(std::string_view text) {
   return fd;
 }
 
-std::string Contents(int fd) {
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char block[4096];
-  for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;)
-    text.append(block, static_cast<std::size_t>(got));
-  return text;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -116,8 +108,8 @@ void CheckLineMode(std::string_view input) {
   quelbrin::ConsoleOptions options;
   options.output = quelbrin::ConsoleOutput::kRoots;
   const int status = quelbrin::RunConsoleSession(in, out, err, options);
-  const std::vector<std::string> answers = Lines(Contents(out));
-  const std::vector<std::string> messages = Lines(Contents(err));
+  const std::vector<std::string> answers = Lines(quelbrin::Contents(out));
+  const std::vector<std::string> messages = Lines(quelbrin::Contents(err));
   close(in);
   close(out);
   close(err);
