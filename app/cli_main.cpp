@@ -63,7 +63,8 @@ window's limits: --any-size without --roots is a usage error.
 Options:
       --roots    write one line per equation line instead of the transcript
                  (see above); no introduction, no prompt
-      --any-size with --roots: any degree up to 1000000 and coefficients of
+      --any-size
+                 with --roots: any degree up to 1000000 and coefficients of
                  any length (see above)
   -h, --help     display this help and exit
   -V, --version  display the version and exit
