@@ -338,7 +338,8 @@ int WriteAnySizeInputs(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--write-any-size") == 0) return WriteAnySizeInputs(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--write-any-size") == 0)
+    return WriteAnySizeInputs(argv[2]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -25,8 +25,7 @@ inline constexpr std::string_view kAnySizeBadDegreeMessage =
 inline constexpr std::string_view kNotAnIntegerMessage =
     "Коэффициенты уравнения должны быть целыми числами.";
 // For a line whose numbers or search need more memory than there is.
-inline constexpr std::string_view kOutOfMemoryMessage =
-    "Для этого уравнения не хватает памяти.";
+inline constexpr std::string_view kOutOfMemoryMessage = "Для этого уравнения не хватает памяти.";
 
 // One equation of any size written on one line, as EquationLine reads one
 // within the window's limits: the degree (1..kAnySizeMaxDegree), then its

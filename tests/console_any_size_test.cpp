@@ -147,7 +147,8 @@ TEST(AnySizeLines, AgreeWithTheBoundedLineModeWithinTheWindowsLimits) {
     fmpz_poly_t product;
     fmpz_poly_init(product);
     fmpz_poly_mul(product, p.get(), random);
-    const bool fits = fmpz_poly_degree(product) >= 1 && FLINT_ABS(fmpz_poly_max_bits(product)) <= 31;
+    const bool fits =
+        fmpz_poly_degree(product) >= 1 && FLINT_ABS(fmpz_poly_max_bits(product)) <= 31;
     if (fits) {
       input += std::to_string(fmpz_poly_degree(product));
       for (slong i = fmpz_poly_degree(product); i >= 0; --i) {
@@ -238,8 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                      PowerOfTen(5000) + "x\n1 1 \xd0\xb6\n",
                  "error\nerror\nerror\nerror\nerror\n",
                  {"-:1:3: " + kNotAnInteger, "-:2:5: " + kNotAnInteger, "-:3:5: " + kNotAnInteger,
-                  "-:4:5: " + kNotAnInteger, "-:5:5: " + kNotAnInteger,
-                  "5 line(s) were refused"}},
+                  "-:4:5: " + kNotAnInteger, "-:5:5: " + kNotAnInteger, "5 line(s) were refused"}},
         LineCase{"OnlyTheFirstFaultOfALineCounts",
                  "2 x 0 y 1 2 3\n",
                  "error\n",
@@ -297,7 +297,8 @@ TEST(AnySizeLines, PlantedRootsOfAnySizeComeOutExactly) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string big = std::string(dir) + "/big";
   const std::string bad = std::string(dir) + "/bad";
-  for (const auto& [path, text] : {std::pair{big, p.Line()}, std::pair{bad, std::string("1 0 1")}}) {
+  for (const auto& [path, text] :
+       {std::pair{big, p.Line()}, std::pair{bad, std::string("1 0 1")}}) {
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fwrite(text.data(), 1, text.size(), file);

@@ -158,8 +158,8 @@ bool ReadInteger(fmpz_t value, std::string_view text) {
     negative = digits[0] == '-';
     digits.erase(0, 1);
   }
-  if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; }))
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   fmpz_set_str(value, digits.c_str(), 10);
   if (negative) fmpz_neg(value, value);
@@ -175,8 +175,7 @@ std::optional<bool> ModelLine(std::string_view line, fmpz_poly_t poly) {
   fmpz_t value;
   fmpz_init(value);
   bool good = ReadInteger(value, numbers[0]) && fmpz_cmp_si(value, 1) >= 0 &&
-              fmpz_cmp_si(value, 1000000) <= 0 &&
-              numbers.size() == fmpz_get_ui(value) + 2;
+              fmpz_cmp_si(value, 1000000) <= 0 && numbers.size() == fmpz_get_ui(value) + 2;
   for (std::size_t i = 1; good && i < numbers.size(); ++i) {
     good = ReadInteger(value, numbers[i]) && !(i == 1 && fmpz_is_zero(value));
     if (good) fmpz_poly_set_coeff_fmpz(poly, static_cast<slong>(numbers.size() - 1 - i), value);
@@ -294,8 +293,9 @@ void CheckPlanted(std::string_view input) {
     ++linear;
     fmpz_neg(c, f->coeffs);
     fmpq_set_fmpz_frac(root, c, f->coeffs + 1);
-    Require(std::any_of(listed.begin(), listed.end(),
-                        [&](const quelbrin::BigFraction& r) { return fmpq_equal(r.Value(), root); }));
+    Require(std::any_of(listed.begin(), listed.end(), [&](const quelbrin::BigFraction& r) {
+      return fmpq_equal(r.Value(), root);
+    }));
   }
   Require(listed.size() == linear);
   fmpq_set_fmpz_frac(root, a, b);
