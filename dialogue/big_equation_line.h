@@ -12,10 +12,9 @@
 
 namespace quelbrin {
 
-// The highest degree of an equation of any size. The text of such an
-// equation holds at least two bytes per coefficient, and the lifted search
-// answers it within a few hundred megabytes; a higher degree would only be
-// reachable by equations whose solving needs more memory than a desktop has.
+// The highest degree of an equation of any size. It bounds what one line may
+// ask of the lifted search, at the largest degree whose time and memory are
+// measured (bench/cli_bench.cpp).
 inline constexpr std::int32_t kAnySizeMaxDegree = 1000000;
 
 // The messages of a line of any size where the window's range messages do not

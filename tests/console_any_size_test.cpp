@@ -166,6 +166,11 @@ TEST(AnySizeLines, AgreeWithTheBoundedLineModeWithinTheWindowsLimits) {
   const SessionResult bounded = RunSession(input, RootsMode());
   const SessionResult any_size = RunSession(input, AnySizeMode());
   ASSERT_EQ(bounded.status, 0) << bounded.err;
+  // Most lines have roots, so that the listings' order is compared too.
+  std::size_t with_roots = 0;
+  for (std::size_t at = 0; (at = bounded.out.find('\n', at)) != std::string::npos; ++at)
+    with_roots += at > 0 && bounded.out[at - 1] != '\n';
+  EXPECT_GT(with_roots, 150u);
   EXPECT_EQ(any_size.out, bounded.out);
   EXPECT_EQ(any_size.err, "");
   EXPECT_EQ(any_size.status, 0);
@@ -259,6 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TenThousandDigitsAreOneNumber",
                  "1 " + PowerOfTen(9999) + " -1\n1 -0001 +000" + PowerOfTen(9999) + "\n",
                  "1/" + PowerOfTen(9999) + "\n" + PowerOfTen(9999) + "/1\n",
+                 {}},
+        // Read in blocks of 64 KiB, a number may span several.
+        LineCase{"ANumberAcrossReadBlocks",
+                 "1 " + PowerOfTen(199999) + " -1\n",
+                 "1/" + PowerOfTen(199999) + "\n",
                  {}},
         LineCase{"NoLineFeedAtTheEnd", "2 1 0 -1\n1 2 3", "1/1 -1/1\n-3/2\n", {}}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
