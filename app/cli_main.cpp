@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "console/buffered_output.h"
@@ -16,7 +17,8 @@ Find every rational root of polynomial equations with integer coefficients.
 Reads each FILE in turn, or standard input when FILE is - or there is none.
 The input holds whitespace-separated numbers: for each equation the degree
 (1..1000), then the coefficients from the highest power down to the constant
-term (each in -2147483647..2147483647).
+term (each in -2147483647..2147483647). These are the window's limits; only
+--roots --any-size lifts them.
 
 By default standard output carries exactly the transcript of the window's
 dialogue, one line per line, UTF-8: the echo of every accepted number, then
@@ -48,9 +50,22 @@ A number may be of any length, but at most 64 bytes of it are kept: leading
 zeros and control characters are set aside first, and whatever still does
 not fit is refused like any other number out of range.
 
+With --roots --any-size, the line mode takes equations of any size: the
+degree in 1..1000000 and coefficients that are decimal integers of any
+length, each kept whole, with the same optional sign and leading zeros. The
+roots are found without enumerating divisors and listed in the same format
+and order. Memory grows linearly with the longest line; a line that needs
+more than the process can get is refused with a message where the memory is
+the program's own to ask for, and otherwise the program stops with its
+libraries' message: never a wrong answer. The transcript mode keeps the
+window's limits: --any-size without --roots is a usage error.
+
 Options:
       --roots    write one line per equation line instead of the transcript
                  (see above); no introduction, no prompt
+      --any-size
+                 with --roots: any degree up to 1000000 and coefficients of
+                 any length (see above)
   -h, --help     display this help and exit
   -V, --version  display the version and exit
 
@@ -64,6 +79,7 @@ Exit status:
 Examples:
   printf '2 1 0 -1\n' | quelbrin-cli
   printf '2 1 0 -1\n2 1 O -4\n1 2 3\n2 1 0 1\n' | quelbrin-cli --roots
+  printf '1 12345678901234567890 -1\n' | quelbrin-cli --roots --any-size
 )";
 
 constexpr const char* kVersion = "quelbrin-cli " QUELBRIN_VERSION "\n";
@@ -85,8 +101,9 @@ int UsageError(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kRootsOption = 256 };
+  enum { kRootsOption = 256, kAnySizeOption };
   constexpr option kOptions[] = {{"roots", no_argument, nullptr, kRootsOption},
+                                 {"any-size", no_argument, nullptr, kAnySizeOption},
                                  {"help", no_argument, nullptr, 'h'},
                                  {"version", no_argument, nullptr, 'V'},
                                  {nullptr, 0, nullptr, 0}};
@@ -99,6 +116,9 @@ int main(int argc, char** argv) {
       case kRootsOption:
         options.output = quelbrin::ConsoleOutput::kRoots;
         break;
+      case kAnySizeOption:
+        options.any_size = true;
+        break;
       case 'h':
         return WriteAndExit(kHelp);
       case 'V':
@@ -108,6 +128,8 @@ int main(int argc, char** argv) {
         return UsageError(std::string("unrecognized option '") + argv[optind - 1] + "'");
     }
   }
+  if (options.any_size && options.output != quelbrin::ConsoleOutput::kRoots)
+    return UsageError("--any-size needs --roots: the transcript keeps the window's limits");
   for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);
 
   // The prompts go to the terminal that the user types at: standard output
@@ -121,5 +143,12 @@ int main(int argc, char** argv) {
       options.terminal = STDERR_FILENO;
     }
   }
-  return quelbrin::RunConsoleSession(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, options);
+  try {
+    return quelbrin::RunConsoleSession(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, options);
+  } catch (const std::bad_alloc&) {
+    // Memory that the session could not turn into a refused line, such as
+    // the output's own buffer; whatever was written before is correct.
+    std::fputs("quelbrin-cli: out of memory\n", stderr);
+    return 1;
+  }
 }

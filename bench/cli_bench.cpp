@@ -8,6 +8,9 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <flint/flint.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_poly.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,9 +18,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -50,6 +57,78 @@ std::string RandomEquations(int count, int degree, std::uint32_t seed) {
   }
   return text;
 }
+
+// A random integer of up to `bits` bits, signed unless `positive`.
+void RandomInteger(fmpz_t value, int bits, std::mt19937_64& rng, bool positive = false) {
+  fmpz_zero(value);
+  for (int done = 0; done < bits; done += 64) {
+    const int take = bits - done < 64 ? bits - done : 64;
+    const std::uint64_t word = take == 64 ? rng() : rng() & ((std::uint64_t{1} << take) - 1);
+    fmpz_mul_2exp(value, value, static_cast<flint_bitcnt_t>(take));
+    fmpz_add_ui(value, value, word);
+  }
+  if (!positive && rng() % 2 == 1) fmpz_neg(value, value);
+}
+
+// One equation line of any size: `roots` planted factors b x - a with a, b
+// of up to `root_bits` bits, times a random cofactor that makes the degree
+// `degree`, its coefficients of up to `bits` bits (0 for -9..9), the leading
+// and constant ones non-zero.
+std::string AnySizeEquation(slong degree, int bits, int roots, int root_bits, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  fmpz_poly_t poly, factor;
+  fmpz_poly_init(poly);
+  fmpz_poly_init(factor);
+  fmpz_t c;
+  fmpz_init(c);
+  const slong cofactor = degree - roots;
+  for (slong i = 0; i <= cofactor; ++i) {
+    if (bits == 0) {
+      fmpz_set_si(c, static_cast<slong>(rng() % 19) - 9);
+    } else {
+      RandomInteger(c, bits, rng);
+    }
+    if (fmpz_is_zero(c) && (i == 0 || i == cofactor)) fmpz_one(c);
+    fmpz_poly_set_coeff_fmpz(poly, i, c);
+  }
+  for (int r = 0; r < roots; ++r) {
+    RandomInteger(c, root_bits, rng);
+    if (fmpz_is_zero(c)) fmpz_one(c);
+    fmpz_poly_set_coeff_fmpz(factor, 0, c);
+    RandomInteger(c, root_bits, rng, true);
+    if (fmpz_is_zero(c)) fmpz_one(c);
+    fmpz_poly_set_coeff_fmpz(factor, 1, c);
+    fmpz_poly_mul(poly, poly, factor);
+  }
+  std::string line = std::to_string(fmpz_poly_degree(poly));
+  for (slong i = fmpz_poly_degree(poly); i >= 0; --i) {
+    const std::unique_ptr<char, decltype(&flint_free)> text(
+        fmpz_get_str(nullptr, 10, poly->coeffs + i), &flint_free);
+    line += ' ';
+    line += text.get();
+  }
+  line += '\n';
+  fmpz_clear(c);
+  fmpz_poly_clear(factor);
+  fmpz_poly_clear(poly);
+  return line;
+}
+
+struct AnySizeRow {
+  const char* name;
+  slong degree;
+  int bits;
+  int roots;
+  int root_bits;
+  std::uint64_t seed;
+};
+
+constexpr AnySizeRow kAnySizeRows[] = {
+    {"Degree10000Bits256Roots5", 10000, 256, 5, 64, 1},
+    {"Degree100000Bits64Roots3", 100000, 64, 3, 32, 2},
+    {"Degree1000000Small", 1000000, 0, 2, 8, 3},
+    {"Degree10000NoRoot", 10000, 64, 0, 0, 4},
+};
 
 // A temporary file holding `text`, removed when the benchmark program ends.
 class InputFile {
@@ -155,6 +234,16 @@ void BM_Degree1000Roots(benchmark::State& state) { RunOn(state, Degree1000(), {"
 void BM_Degree2Transcript(benchmark::State& state) { RunOn(state, Degree2(), {}, 1000000); }
 void BM_Degree2Roots(benchmark::State& state) { RunOn(state, Degree2(), {"--roots"}, 1000000); }
 
+// One equation of any size per run, as a whole process.
+void BM_AnySize(benchmark::State& state, const AnySizeRow& row) {
+  static std::vector<std::unique_ptr<InputFile>> files(std::size(kAnySizeRows));
+  const std::size_t index = static_cast<std::size_t>(&row - kAnySizeRows);
+  if (!files[index])
+    files[index] = std::make_unique<InputFile>(
+        AnySizeEquation(row.degree, row.bits, row.roots, row.root_bits, row.seed));
+  RunOn(state, *files[index], {"--roots", "--any-size"}, 1);
+}
+
 // One equation at a time through a pipe that stays open: the time from
 // writing an equation to reading its whole answer.
 void BM_AnswerWhilePipeOpen(benchmark::State& state) {
@@ -210,6 +299,50 @@ BENCHMARK(BM_AnswerWhilePipeOpen)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+BENCHMARK_CAPTURE(BM_AnySize, Degree10000Bits256Roots5, kAnySizeRows[0])
+    ->Name("Cli/AnySize/Degree10000Bits256Roots5")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_AnySize, Degree100000Bits64Roots3, kAnySizeRows[1])
+    ->Name("Cli/AnySize/Degree100000Bits64Roots3")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_AnySize, Degree1000000Small, kAnySizeRows[2])
+    ->Name("Cli/AnySize/Degree1000000Small")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_AnySize, Degree10000NoRoot, kAnySizeRows[3])
+    ->Name("Cli/AnySize/Degree10000NoRoot")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Writes each any-size input to DIR/NAME.
+int WriteAnySizeInputs(const std::string& dir) {
+  for (const AnySizeRow& row : kAnySizeRows) {
+    const std::string text =
+        AnySizeEquation(row.degree, row.bits, row.roots, row.root_bits, row.seed);
+    const std::string path = dir + "/" + row.name;
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||
+        std::fclose(file) != 0) {
+      std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-any-size") == 0)
+    return WriteAnySizeInputs(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

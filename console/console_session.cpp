@@ -7,17 +7,21 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/buffered_output.h"
 #include "console/byte_source.h"
 #include "console/line_editor.h"
 #include "console/token_reader.h"
+#include "dialogue/big_equation_line.h"
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/equation_line.h"
 #include "dialogue/equation_text.h"
 #include "dialogue/window_operations.h"
+#include "solver/lifted_roots.h"
 #include "solver/root_search.h"
 
 namespace quelbrin {
@@ -152,6 +156,11 @@ class Session {
   void ReadStandardInput();
   void ReadSource(ByteSource& source, std::string_view name, bool typed);
   void EndLine(std::string_view name, std::uint64_t line, bool typed);
+  void EndBigLine(std::string_view name, std::uint64_t line, bool typed);
+  void WriteRefusedLine(std::string_view name, std::uint64_t line,
+                        const EquationLine::Refusal& refusal, bool typed);
+  // Whether the line being read holds a number.
+  bool LineHasNumbers();
   void WriteRoot(const std::string& line);
   // Before a line is awaited at the terminal.
   void BeforeTerminalRead();
@@ -165,6 +174,10 @@ class Session {
   ConsoleWindow window_;
   EntryDialogue dialogue_;
   EquationLine line_;
+  BigEquationLine big_line_;
+  const std::string cut_message_ = "the terminal cut this line after " +
+                                   std::to_string(kTerminalLineLimit) +
+                                   " bytes; what followed it was lost";
   SearchFields search_fields_;
   const LineSink roots_sink_;
   int roots_lines_ = 0;  // lines of the current search so far
@@ -191,15 +204,47 @@ void Session::EndLine(std::string_view name, std::uint64_t line, bool typed) {
       out_.Write("\n");
       break;
     case EquationLine::Verdict::kRefused:
-      refused_lines_.Add();
-      out_.Write(kRefusedLine);
-      out_.Write("\n");
-      messages_.Say(Place(name, line, line_.refusal().column) +
-                    std::string(line_.refusal().message));
-      if (typed) WriteAll(options_.terminal, "\a");
+      WriteRefusedLine(name, line, line_.refusal(), typed);
       break;
   }
   if (options_.line_buffered) out_.Flush();
+}
+
+void Session::WriteRefusedLine(std::string_view name, std::uint64_t line,
+                               const EquationLine::Refusal& refusal, bool typed) {
+  refused_lines_.Add();
+  out_.Write(kRefusedLine);
+  out_.Write("\n");
+  messages_.Say(Place(name, line, refusal.column) + std::string(refusal.message));
+  if (typed) WriteAll(options_.terminal, "\a");
+}
+
+void Session::EndBigLine(std::string_view name, std::uint64_t line, bool typed) {
+  if (big_line_.End() == EquationLine::Verdict::kBlank) return;
+  if (!big_line_.refused()) {
+    // The answer is written only once it is whole, so that a search that runs
+    // out of memory leaves no part of a line behind.
+    std::string answer;
+    try {
+      const std::vector<BigFraction> roots = FindRationalRootsLifted(big_line_.polynomial());
+      for (const BigFraction& root : roots) {
+        if (!answer.empty()) answer += ' ';
+        answer += RootText(root);
+      }
+      answer += '\n';
+    } catch (const std::bad_alloc&) {
+      std::string().swap(answer);
+      big_line_.Refuse(big_line_.first_column(), kOutOfMemoryMessage);
+    }
+    if (!big_line_.refused()) out_.Write(answer);
+  }
+  if (big_line_.refused()) WriteRefusedLine(name, line, big_line_.refusal(), typed);
+  if (options_.line_buffered) out_.Flush();
+}
+
+bool Session::LineHasNumbers() {
+  if (options_.any_size) return big_line_.End() != EquationLine::Verdict::kBlank;
+  return line_.End() != EquationLine::Verdict::kBlank;
 }
 
 void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) {
@@ -207,14 +252,36 @@ void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) 
   TokenReader reader(source);
   Token token;
   std::uint64_t line = 1;
-  line_.Begin();
+  const bool any_size = options_.any_size && !transcript_;
+  const auto begin_line = [&] {
+    line_.Begin();
+    if (!any_size) return;
+    big_line_.Begin();
+    // One huge number does not hold its memory for the rest of the input.
+    if (token.text.capacity() > kTokenKeep * 1024) std::string().swap(token.text);
+    reader.KeepWhole(true);
+  };
+  begin_line();
   for (;;) {
-    const TokenReader::Item item = reader.Next(token);
+    TokenReader::Item item;
+    try {
+      item = reader.Next(token);
+    } catch (const std::bad_alloc&) {
+      // Only a token kept whole grows without bound.
+      if (!any_size) throw;
+      std::string().swap(token.text);
+      big_line_.Refuse(token.column, kOutOfMemoryMessage);
+      reader.KeepWhole(false);
+      continue;
+    }
     if (out_.error() != 0) return;
     if (item == TokenReader::Item::kToken) {
-      if (token.cut) {
-        messages_.Say(Place(name, token.line, token.column) + "the terminal cut this line after " +
-                      std::to_string(kTerminalLineLimit) + " bytes; what followed it was lost");
+      if (token.cut && any_size) {
+        // Whatever it was, the number is not the one typed, and no number
+        // stands for it in a line of any size.
+        big_line_.Refuse(token.column, cut_message_);
+      } else if (token.cut) {
+        messages_.Say(Place(name, token.line, token.column) + cut_message_);
         // Whatever it was, the number is not the one typed.
         token.text = kOutOfRangeText;
       }
@@ -222,13 +289,22 @@ void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) 
         window_.SetPlace(name, token.line, token.column);
         window_.input().swap(token.text);
         dialogue_.Submit();
+      } else if (any_size) {
+        try {
+          big_line_.Take(token.text, token.column, token.end_column);
+        } catch (const std::bad_alloc&) {
+          big_line_.Refuse(token.column, kOutOfMemoryMessage);
+        }
+        // The rest of a refused line is ignored, so its tokens need not be
+        // kept whole.
+        if (big_line_.refused()) reader.KeepWhole(false);
       } else {
         line_.Take(token.text, token.column, token.end_column);
       }
       continue;
     }
     if (item == TokenReader::Item::kEnd && source.error() != 0) {
-      if (!transcript_ && line_.End() != EquationLine::Verdict::kBlank) {
+      if (!transcript_ && LineHasNumbers()) {
         // The line is not known whole.
         refused_lines_.Add();
         out_.Write(kRefusedLine);
@@ -238,9 +314,12 @@ void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) 
       failed_ = true;
       return;
     }
-    if (!transcript_) {
+    if (any_size) {
+      EndBigLine(name, line, typed);
+      begin_line();
+    } else if (!transcript_) {
       EndLine(name, line, typed);
-      line_.Begin();
+      begin_line();
     }
     if (item == TokenReader::Item::kEnd) return;
     ++line;

@@ -30,12 +30,19 @@ struct ConsoleOptions {
   int terminal = -1;
   // The files to read in turn, "-" meaning `in`; none means `in` alone.
   std::vector<std::string> files;
+  // With kRoots only: each line is read as one equation of any size
+  // (BigEquationLine) and solved by the lifted search, whose listing has the
+  // format and order of the window's search. A line whose numbers or search
+  // need more memory than the process can get is refused with
+  // kOutOfMemoryMessage where the memory is the console's own to ask for.
+  bool any_size = false;
 };
 
 // Drives the console from the input files: in the transcript mode every
 // whitespace-separated token is one submission to the entry dialogue, which
 // goes on from one file into the next; in the roots mode each line is read as
-// one equation (EquationLine), the end of a file ending its last line.
+// one equation (EquationLine, or BigEquationLine with `any_size`), the end of
+// a file ending its last line.
 // Output goes to `out`; each message goes to `err` as one line, after
 // everything written to `out` before it, and names the place of what it
 // refuses: "quelbrin-cli: FILE:LINE:COLUMN: message", FILE being "-" for

@@ -100,7 +100,11 @@ TokenReader::Item TokenReader::Next(Token& token) {
          ++at_)
       column += kind;
     column_ = column;
-    AppendTokenBytes(token.text, bytes_.substr(start, at_ - start));
+    if (keep_whole_) {
+      token.text.append(bytes_.substr(start, at_ - start));
+    } else {
+      AppendTokenBytes(token.text, bytes_.substr(start, at_ - start));
+    }
     if (at_ < bytes_.size()) break;
     const bool cut = cut_;
     if (!Fill()) {

@@ -32,10 +32,12 @@ findings=$PWD/build-fuzz/findings
 mkdir -p "$findings"
 
 # The longest useful dialogue input is a degree-1000 equation with
-# full-range coefficients, about 12 kB; a number text needs far less.
-declare -A max_len=([dialogue_fuzzer]=12288 [strtoint_fuzzer]=128 [token_fuzzer]=1024)
+# full-range coefficients, about 12 kB; a number text needs far less. The
+# any-size harness factors the equation it plants, so its inputs stay short.
+declare -A max_len=([any_size_fuzzer]=1024 [dialogue_fuzzer]=12288 [strtoint_fuzzer]=128
+  [token_fuzzer]=1024)
 status=0
-for fuzzer in dialogue_fuzzer strtoint_fuzzer token_fuzzer; do
+for fuzzer in any_size_fuzzer dialogue_fuzzer strtoint_fuzzer token_fuzzer; do
   cp -r "tests/fuzz/corpus/$fuzzer" "$work/$fuzzer"
   log=$work/$fuzzer.log
   if build-fuzz/tests/fuzz/quelbrin_$fuzzer "$work/$fuzzer" \

@@ -301,6 +301,10 @@ TEST(ConsoleCommandLine, OptionsAndOperands) {
       {{"--bogus"}, 2, "quelbrin-cli: unrecognized option '--bogus'\n"},
       {{"-x"}, 2, "quelbrin-cli: invalid option -- 'x'\n"},
       {{"--roots", "-"}, 0, ""},
+      // The transcript keeps the window's limits.
+      {{"--any-size"}, 2, "quelbrin-cli: --any-size needs --roots"},
+      {{"--any-size", "-"}, 2, "quelbrin-cli: --any-size needs --roots"},
+      {{"--any-size", "--roots", "-"}, 0, ""},
       // A failed write of the help or version is an error.
       {{"--help"}, 1, "quelbrin-cli: standard output: No space left on device\n"},
       {{"-V"}, 1, "quelbrin-cli: standard output: No space left on device\n"},

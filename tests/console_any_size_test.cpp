@@ -1,0 +1,391 @@
+// The line mode without the window's limits, through the whole console
+// session: the same answers as the bounded line mode where both apply, the
+// refusals of lines that are not one equation, planted roots of any size
+// listed exactly, the files read in turn, and a line too large for the
+// memory refused instead of ending the program.
+
+#include <fcntl.h>
+#include <flint/flint.h>
+#include <flint/fmpq.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_poly.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console_run.h"
+#include "dialogue/big_equation_line.h"
+#include "dialogue/entry_dialogue.h"
+#include "dialogue/equation_line.h"
+#include "solver/lifted_roots.h"
+
+namespace quelbrin {
+namespace {
+
+ConsoleOptions AnySizeMode() {
+  ConsoleOptions options = RootsMode();
+  options.any_size = true;
+  return options;
+}
+
+std::string Messages(const std::vector<std::string>& messages) {
+  std::string text;
+  for (const std::string& message : messages) text += "quelbrin-cli: " + message + "\n";
+  return text;
+}
+
+std::string Text(const fmpz_t value) {
+  const std::unique_ptr<char, decltype(&flint_free)> text(fmpz_get_str(nullptr, 10, value),
+                                                          &flint_free);
+  return text.get();
+}
+
+// A polynomial with integer coefficients of any size, built as a product.
+class Product {
+ public:
+  Product() {
+    fmpz_poly_init(p_);
+    fmpz_poly_set_si(p_, 1);
+  }
+  ~Product() { fmpz_poly_clear(p_); }
+  Product(const Product&) = delete;
+  Product& operator=(const Product&) = delete;
+
+  // Times (den x - num), `times` times.
+  void TimesLinear(const fmpz_t den, const fmpz_t num, int times = 1) {
+    fmpz_poly_t f;
+    fmpz_poly_init(f);
+    fmpz_poly_set_coeff_fmpz(f, 1, den);
+    fmpz_t minus;
+    fmpz_init(minus);
+    fmpz_neg(minus, num);
+    fmpz_poly_set_coeff_fmpz(f, 0, minus);
+    fmpz_clear(minus);
+    for (int i = 0; i < times; ++i) fmpz_poly_mul(p_, p_, f);
+    fmpz_poly_clear(f);
+  }
+  void TimesLinear(slong den, slong num, int times = 1) {
+    fmpz_t d, n;
+    fmpz_init_set_si(d, den);
+    fmpz_init_set_si(n, num);
+    TimesLinear(d, n, times);
+    fmpz_clear(d);
+    fmpz_clear(n);
+  }
+  // Times x^m + c.
+  void TimesBinomial(slong m, const fmpz_t c) {
+    fmpz_poly_t f;
+    fmpz_poly_init(f);
+    fmpz_poly_set_coeff_si(f, m, 1);
+    fmpz_poly_set_coeff_fmpz(f, 0, c);
+    fmpz_poly_mul(p_, p_, f);
+    fmpz_poly_clear(f);
+  }
+  void TimesConstant(slong c) { fmpz_poly_scalar_mul_si(p_, p_, c); }
+
+  // The line of the equation: the degree, then the coefficients from the
+  // highest power down.
+  std::string Line() const {
+    std::string line = std::to_string(fmpz_poly_degree(p_));
+    for (slong i = fmpz_poly_degree(p_); i >= 0; --i) line += " " + Text(p_->coeffs + i);
+    return line + "\n";
+  }
+  const fmpz_poly_struct* get() const { return p_; }
+
+ private:
+  fmpz_poly_t p_;
+};
+
+// The root text of num/den, reduced.
+std::string Root(const fmpz_t num, const fmpz_t den) {
+  fmpq_t q;
+  fmpq_init(q);
+  fmpq_set_fmpz_frac(q, num, den);
+  const std::string text = RootText(BigFraction(q));
+  fmpq_clear(q);
+  return text;
+}
+
+TEST(AnySizeLines, AgreeWithTheBoundedLineModeWithinTheWindowsLimits) {
+  // Products of small linear factors and a random cofactor, so that most
+  // equations have roots, with repeated and zero roots among them; and equations
+  // with random full-range coefficients. Lines whose product leaves the
+  // window's range are drawn again.
+  std::mt19937_64 rng(16);
+  std::string input;
+  int lines = 0;
+  while (lines < 300) {
+    Product p;
+    const int factors = static_cast<int>(rng() % 5);
+    for (int f = 0; f < factors; ++f) {
+      const slong den = 1 + static_cast<slong>(rng() % 12);
+      const slong num = static_cast<slong>(rng() % 25) - 12;
+      p.TimesLinear(den, num, 1 + static_cast<int>(rng() % 2));
+    }
+    const int cofactor = static_cast<int>(rng() % 6);
+    const bool full = rng() % 4 == 0;
+    Product c;
+    fmpz_poly_t random;
+    fmpz_poly_init(random);
+    for (int i = 0; i <= cofactor; ++i) {
+      const std::int64_t bound = full ? 2147483647 : 40;
+      std::int64_t v = static_cast<std::int64_t>(rng() % (2 * bound + 1)) - bound;
+      if (i == cofactor && v == 0) v = 1;
+      fmpz_poly_set_coeff_si(random, i, v);
+    }
+    fmpz_poly_t product;
+    fmpz_poly_init(product);
+    fmpz_poly_mul(product, p.get(), random);
+    const bool fits =
+        fmpz_poly_degree(product) >= 1 && FLINT_ABS(fmpz_poly_max_bits(product)) <= 31;
+    if (fits) {
+      input += std::to_string(fmpz_poly_degree(product));
+      for (slong i = fmpz_poly_degree(product); i >= 0; --i) {
+        // Leading zeros and '+' as the line mode takes them.
+        std::string number = Text(product->coeffs + i);
+        if (rng() % 8 == 0) number = number[0] == '-' ? "-00" + number.substr(1) : "+00" + number;
+        input += (rng() % 5 == 0 ? "\t" : " ") + number;
+      }
+      input += rng() % 6 == 0 ? "\r\n" : "\n";
+      ++lines;
+    }
+    fmpz_poly_clear(product);
+    fmpz_poly_clear(random);
+  }
+  const SessionResult bounded = RunSession(input, RootsMode());
+  const SessionResult any_size = RunSession(input, AnySizeMode());
+  ASSERT_EQ(bounded.status, 0) << bounded.err;
+  // Most lines have roots, so that the listings' order is compared too.
+  std::size_t with_roots = 0;
+  for (std::size_t at = 0; (at = bounded.out.find('\n', at)) != std::string::npos; ++at)
+    with_roots += at > 0 && bounded.out[at - 1] != '\n';
+  EXPECT_GT(with_roots, 150u);
+  EXPECT_EQ(any_size.out, bounded.out);
+  EXPECT_EQ(any_size.err, "");
+  EXPECT_EQ(any_size.status, 0);
+}
+
+struct LineCase {
+  const char* name;
+  std::string input;
+  std::string out;
+  // The messages, each without "quelbrin-cli: " and its line feed.
+  std::vector<std::string> messages;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kBadDegree(kAnySizeBadDegreeMessage);
+const std::string kNotAnInteger(kNotAnIntegerMessage);
+const std::string kZeroLeading(kZeroLeadingMessage);
+const std::string kExtraNumber(kExtraNumberMessage);
+
+// 1 followed by `zeros` zeros.
+std::string PowerOfTen(std::size_t zeros) { return "1" + std::string(zeros, '0'); }
+
+class AnySizeLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(AnySizeLineTest, AnswersOrRefusesEachLine) {
+  const LineCase& c = GetParam();
+  const SessionResult run = RunSession(c.input, AnySizeMode());
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, Messages(c.messages));
+  EXPECT_EQ(run.status, c.messages.empty() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AnySizeLineTest,
+    testing::Values(
+        LineCase{"HugeNumberAsTheDegree",
+                 PowerOfTen(40) + " 1 1\n1 1 1\n",
+                 "error\n-1/1\n",
+                 {"-:1:1: " + kBadDegree, "1 line(s) were refused"}},
+        // A claimed degree far above the coefficients that follow costs
+        // nothing up front.
+        LineCase{"DegreeAboveTheMaximum",
+                 "4000000000 1\n1000001 1 1\n",
+                 "error\nerror\n",
+                 {"-:1:1: " + kBadDegree, "-:2:1: " + kBadDegree, "2 line(s) were refused"}},
+        LineCase{"TheMaximumDegreeWithOneCoefficient",
+                 "1000000 1\n",
+                 "error\n",
+                 {"-:1:10: " + MissingCoefficientsMessage(1000000), "1 line(s) were refused"}},
+        LineCase{"DegreeZeroNegativeOrNotANumber",
+                 "0 5\n-1 1 1\n+0 1\n1.5 1 1\n1 1 1\n",
+                 "error\nerror\nerror\nerror\n-1/1\n",
+                 {"-:1:1: " + kBadDegree, "-:2:1: " + kBadDegree, "-:3:1: " + kBadDegree,
+                  "-:4:1: " + kBadDegree, "4 line(s) were refused"}},
+        LineCase{"TooFewAndTooManyCoefficients",
+                 "2 1 0\n1 2 3 4 5\n1 1 1\n",
+                 "error\nerror\n-1/1\n",
+                 {"-:1:6: " + MissingCoefficientsMessage(2), "-:2:7: " + kExtraNumber,
+                  "2 line(s) were refused"}},
+        LineCase{"ZeroLeadingCoefficient",
+                 "2 0 1 1\n2 -0 1 1\n2 +000 1 1\n",
+                 "error\nerror\nerror\n",
+                 {"-:1:3: " + kZeroLeading, "-:2:3: " + kZeroLeading, "-:3:3: " + kZeroLeading,
+                  "3 line(s) were refused"}},
+        // A sign alone, a second sign, an inner control byte, a letter after
+        // thousands of digits: none is a number, whatever its length.
+        LineCase{"NotANumber",
+                 "1 + 1\n1 1 --1\n1 1 1\x01"
+                 "2\n1 1 " +
+                     PowerOfTen(5000) + "x\n1 1 \xd0\xb6\n",
+                 "error\nerror\nerror\nerror\nerror\n",
+                 {"-:1:3: " + kNotAnInteger, "-:2:5: " + kNotAnInteger, "-:3:5: " + kNotAnInteger,
+                  "-:4:5: " + kNotAnInteger, "-:5:5: " + kNotAnInteger, "5 line(s) were refused"}},
+        LineCase{"OnlyTheFirstFaultOfALineCounts",
+                 "2 x 0 y 1 2 3\n",
+                 "error\n",
+                 {"-:1:3: " + kNotAnInteger, "1 line(s) were refused"}},
+        // Signs, leading zeros and control bytes as the bounded line mode
+        // takes them; tabs and carriage returns separate numbers.
+        LineCase{"NumbersAsTheLineModeReadsThem",
+                 "+001 -0002 \x01+14\n2\t1\t0\t-1\r\n1 1\r\n\n \t\n",
+                 "7/1\n1/1 -1/1\nerror\n",
+                 {"-:3:4: " + MissingCoefficientsMessage(1), "1 line(s) were refused"}},
+        LineCase{"ColumnsCountTabStops",
+                 "1\t\t2\t3 x\n",
+                 "error\n",
+                 {"-:1:27: " + kExtraNumber, "1 line(s) were refused"}},
+        // 10^9999 x - 1 and -x + 10^9999, with leading zeros before the
+        // digits.
+        LineCase{"TenThousandDigitsAreOneNumber",
+                 "1 " + PowerOfTen(9999) + " -1\n1 -0001 +000" + PowerOfTen(9999) + "\n",
+                 "1/" + PowerOfTen(9999) + "\n" + PowerOfTen(9999) + "/1\n",
+                 {}},
+        // Read in blocks of 64 KiB, a number may span several.
+        LineCase{"ANumberAcrossReadBlocks",
+                 "1 " + PowerOfTen(199999) + " -1\n",
+                 "1/" + PowerOfTen(199999) + "\n",
+                 {}},
+        LineCase{"NoLineFeedAtTheEnd", "2 1 0 -1\n1 2 3", "1/1 -1/1\n-3/2\n", {}}),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(AnySizeLines, PlantedRootsOfAnySizeComeOutExactly) {
+  flint_rand_t state;
+  flint_randinit(state);
+  fmpz_t num, den, c;
+  fmpz_init(num);
+  fmpz_init(den);
+  fmpz_init(c);
+  // A 3 000-digit numerator over a 1 000-digit denominator, times x^2 + c
+  // with c of 10 000 digits (no rational root: c > 0), a zero root, 1 with
+  // multiplicity 3, -1/2, 3/7 with multiplicity 50, and a content of 6.
+  fmpz_randbits(num, state, 9966);
+  fmpz_randbits(den, state, 3322);
+  fmpz_abs(den, den);
+  fmpz_add_ui(den, den, 2);
+  fmpz_randbits(c, state, 33219);
+  fmpz_abs(c, c);
+  fmpz_add_ui(c, c, 1);
+  ASSERT_GE(Text(c).size(), 9999u);
+  Product p;
+  p.TimesLinear(den, num);
+  p.TimesBinomial(2, c);
+  p.TimesLinear(1, 0);
+  p.TimesLinear(1, 1, 3);
+  p.TimesLinear(2, -1);
+  p.TimesLinear(7, 3, 50);
+  p.TimesConstant(6);
+  const std::string expected = "0 1/1 -1/2 3/7 " + Root(num, den) + "\n";
+
+  // The same equation from a file, between a line of standard input and a
+  // refused line of a second file.
+  char dir[] = "/tmp/quelbrin-any-size-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string big = std::string(dir) + "/big";
+  const std::string bad = std::string(dir) + "/bad";
+  for (const auto& [path, text] :
+       {std::pair{big, p.Line()}, std::pair{bad, std::string("1 0 1")}}) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  ConsoleOptions options = AnySizeMode();
+  options.files = {"-", big, bad};
+  const SessionResult run = RunSession("2 1 0 -4\n", options);
+  EXPECT_EQ(run.out, "2/1 -2/1\n" + expected + "error\n");
+  EXPECT_EQ(run.err, Messages({bad + ":1:3: " + kZeroLeading, "1 line(s) were refused"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(std::system(("rm -rf '" + std::string(dir) + "'").c_str()), 0);
+
+  fmpz_clear(num);
+  fmpz_clear(den);
+  fmpz_clear(c);
+  flint_randclear(state);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUELBRIN_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUELBRIN_ASAN 1
+#endif
+#endif
+
+TEST(AnySizeLines, ANumberTooLongForTheMemoryRefusesItsLineOnly) {
+#ifdef QUELBRIN_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#else
+  // quelbrin-cli under a 160 MiB address-space limit, given a coefficient of
+  // 256 MiB of digits through a pipe: the line is refused, the next one is
+  // still answered.
+  FILE* out = std::tmpfile();
+  FILE* err = std::tmpfile();
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit limit{160 << 20, 160 << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    dup2(in[0], STDIN_FILENO);
+    dup2(fileno(out), STDOUT_FILENO);
+    dup2(fileno(err), STDERR_FILENO);
+    close(in[0]);
+    close(in[1]);
+    execl(QUELBRIN_CLI, QUELBRIN_CLI, "--roots", "--any-size", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  auto put = [&](const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = write(in[1], text.data() + done, text.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  const std::string digits(1 << 20, '7');
+  bool written = put("1 ");
+  for (int i = 0; i < 256 && written; ++i) written = put(digits);
+  written = written && put(" 1\n1 1 1\n");
+  close(in[1]);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(written);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(Contents(fileno(out)), "error\n-1/1\n");
+  EXPECT_EQ(Contents(fileno(err)),
+            Messages({"-:1:3: " + std::string(kOutOfMemoryMessage), "1 line(s) were refused"}));
+  std::fclose(out);
+  std::fclose(err);
+#endif
+}
+
+}  // namespace
+}  // namespace quelbrin

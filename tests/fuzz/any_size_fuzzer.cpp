@@ -1,0 +1,318 @@
+// Feeds arbitrary bytes to the line mode of any size (--roots --any-size) of a
+// whole console session, twice:
+//
+// - as they are: one output line per input line that holds a byte above code
+//   32, "error" exactly when a naive model of the rule refuses the line, and
+//   on every other line only roots of that line's equation, by exact
+//   evaluation, distinct and in listing order;
+// - as the recipe of a planted equation: (b x - a)^m times a cofactor, all
+//   read from the bytes, a and b of up to 128 bits, written with the signs,
+//   leading zeros and separators the bytes choose. Its one output line must
+//   list exactly the rational roots that FLINT's factorisation finds, a/b
+//   among them.
+//
+// Any failed check traps, so libFuzzer keeps the input.
+
+#include <flint/flint.h>
+#include <flint/fmpq.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_poly.h>
+#include <flint/fmpz_poly_factor.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console_session.h"
+#include "solver/lifted_roots.h"
+#include "tests/console_run.h"
+#include "tests/fuzz/reference_number.h"
+
+namespace {
+
+using quelbrin::fuzz::ReferenceTrim;
+
+void Require(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+bool IsSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A polynomial that clears itself.
+struct Poly {
+  Poly() { fmpz_poly_init(p); }
+  ~Poly() { fmpz_poly_clear(p); }
+  Poly(const Poly&) = delete;
+  Poly& operator=(const Poly&) = delete;
+  fmpz_poly_t p;
+};
+
+// A file in memory holding `text`, read from its start.
+int MemoryFile(std::string_view text) {
+  const int fd = memfd_create("any-size", 0);
+  Require(fd >= 0);
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t written = write(fd, text.data() + done, text.size() - done);
+    Require(written > 0);
+    done += static_cast<std::size_t>(written);
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  Require(start == text.size());  // every output line is ended
+  return lines;
+}
+
+struct Run {
+  std::vector<std::string> answers;
+  std::vector<std::string> messages;
+  int status;
+};
+
+Run RunAnySize(std::string_view input) {
+  const int in = MemoryFile(input);
+  const int out = MemoryFile("");
+  const int err = MemoryFile("");
+  quelbrin::ConsoleOptions options;
+  options.output = quelbrin::ConsoleOutput::kRoots;
+  options.any_size = true;
+  Run run;
+  run.status = quelbrin::RunConsoleSession(in, out, err, options);
+  run.answers = Lines(quelbrin::Contents(out));
+  run.messages = Lines(quelbrin::Contents(err));
+  close(in);
+  close(out);
+  close(err);
+  return run;
+}
+
+// The listing key: 0 first, then by denominator, by absolute numerator, the
+// positive root before the negative one.
+bool ListedBefore(const fmpq_t a, const fmpq_t b) {
+  if (fmpq_is_zero(a) || fmpq_is_zero(b)) return fmpq_is_zero(a) && !fmpq_is_zero(b);
+  if (const int c = fmpz_cmp(fmpq_denref(a), fmpq_denref(b)); c != 0) return c < 0;
+  if (const int c = fmpz_cmpabs(fmpq_numref(a), fmpq_numref(b)); c != 0) return c < 0;
+  return fmpz_sgn(fmpq_numref(a)) > fmpz_sgn(fmpq_numref(b));
+}
+
+// Checks that `answer` lists roots of `poly` only, each reduced, in listing
+// order without repeats, and returns them.
+std::vector<quelbrin::BigFraction> CheckListing(const fmpz_poly_t poly, const std::string& answer) {
+  std::vector<quelbrin::BigFraction> roots;
+  fmpq_t q, value;
+  fmpq_init(q);
+  fmpq_init(value);
+  std::size_t start = 0;
+  while (start < answer.size()) {
+    std::size_t end = answer.find(' ', start);
+    if (end == std::string::npos) end = answer.size();
+    Require(end > start);  // single blanks only
+    const std::string text = answer.substr(start, end - start);
+    Require(fmpq_set_str(q, text.c_str(), 10) == 0);
+    // Reduced as written: the text reads back as itself.
+    Require(quelbrin::RootText(quelbrin::BigFraction(q)) == text);
+    fmpz_poly_evaluate_fmpq(value, poly, q);
+    Require(fmpq_is_zero(value));
+    if (!roots.empty()) Require(ListedBefore(roots.back().Value(), q));
+    roots.emplace_back(q);
+    start = end + 1;
+  }
+  fmpq_clear(q);
+  fmpq_clear(value);
+  return roots;
+}
+
+// A line's numbers after Trim, as the model splits them.
+std::vector<std::string_view> Numbers(std::string_view line) {
+  std::vector<std::string_view> numbers;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && !IsSeparator(line[i])) continue;
+    const std::string_view text = ReferenceTrim(line.substr(start, i - start));
+    if (!text.empty()) numbers.push_back(text);
+    start = i + 1;
+  }
+  return numbers;
+}
+
+// Sets `value` to a decimal integer of any length: an optional sign, then
+// digits only.
+bool ReadInteger(fmpz_t value, std::string_view text) {
+  std::string digits(text);
+  bool negative = false;
+  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) {
+    negative = digits[0] == '-';
+    digits.erase(0, 1);
+  }
+  if (digits.empty() ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  fmpz_set_str(value, digits.c_str(), 10);
+  if (negative) fmpz_neg(value, value);
+  return true;
+}
+
+// The model's equation of one line, or nullopt when it refuses the line; an
+// empty polynomial for a blank line.
+std::optional<bool> ModelLine(std::string_view line, fmpz_poly_t poly) {
+  fmpz_poly_zero(poly);
+  const std::vector<std::string_view> numbers = Numbers(line);
+  if (numbers.empty()) return false;
+  fmpz_t value;
+  fmpz_init(value);
+  bool good = ReadInteger(value, numbers[0]) && fmpz_cmp_si(value, 1) >= 0 &&
+              fmpz_cmp_si(value, 1000000) <= 0 && numbers.size() == fmpz_get_ui(value) + 2;
+  for (std::size_t i = 1; good && i < numbers.size(); ++i) {
+    good = ReadInteger(value, numbers[i]) && !(i == 1 && fmpz_is_zero(value));
+    if (good) fmpz_poly_set_coeff_fmpz(poly, static_cast<slong>(numbers.size() - 1 - i), value);
+  }
+  fmpz_clear(value);
+  if (!good) return std::nullopt;
+  return true;
+}
+
+void CheckRawBytes(std::string_view input) {
+  const Run run = RunAnySize(input);
+  Poly poly;
+  std::size_t answer = 0;
+  std::size_t refused = 0;
+  for (std::size_t start = 0; start <= input.size();) {
+    std::size_t end = input.find('\n', start);
+    if (end == std::string_view::npos) end = input.size();
+    const std::optional<bool> verdict = ModelLine(input.substr(start, end - start), poly.p);
+    start = end + 1;
+    if (verdict == false) continue;
+    Require(answer < run.answers.size());
+    const std::string& line = run.answers[answer++];
+    if (!verdict) {
+      Require(line == quelbrin::kRefusedLine);
+      ++refused;
+      continue;
+    }
+    CheckListing(poly.p, line);
+  }
+  Require(answer == run.answers.size());
+  Require(run.messages.size() == refused + (refused > 0 ? 1 : 0));
+  Require(run.status == (refused > 0 ? 1 : 0));
+}
+
+// Reads bytes from the front of the fuzz input; zeros once it is used up.
+class Bytes {
+ public:
+  explicit Bytes(std::string_view bytes) : bytes_(bytes) {}
+  std::uint8_t Next() {
+    if (bytes_.empty()) return 0;
+    const std::uint8_t b = static_cast<std::uint8_t>(bytes_.front());
+    bytes_.remove_prefix(1);
+    return b;
+  }
+  bool empty() const { return bytes_.empty(); }
+  // A signed integer of 1 to 16 bytes, its length from the first byte.
+  void Integer(fmpz_t value) {
+    const int length = 1 + Next() % 16;
+    fmpz_zero(value);
+    for (int i = 0; i < length; ++i) {
+      fmpz_mul_2exp(value, value, 8);
+      fmpz_add_ui(value, value, Next());
+    }
+    if (Next() % 2 == 1) fmpz_neg(value, value);
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+void CheckPlanted(std::string_view input) {
+  Bytes bytes(input);
+  fmpz_t a, b, c;
+  fmpz_init(a);
+  fmpz_init(b);
+  fmpz_init(c);
+  bytes.Integer(a);
+  bytes.Integer(b);
+  if (fmpz_is_zero(b)) fmpz_one(b);
+  const int multiplicity = 1 + bytes.Next() % 4;
+  const std::uint8_t style = bytes.Next();
+
+  Poly poly, factor;
+  // The cofactor: at most 40 coefficients from the bytes, 1 when none.
+  fmpz_poly_set_si(poly.p, 1);
+  for (slong i = 0; i < 40 && !bytes.empty(); ++i) {
+    bytes.Integer(c);
+    fmpz_poly_set_coeff_fmpz(factor.p, i, c);
+  }
+  if (!fmpz_poly_is_zero(factor.p)) fmpz_poly_set(poly.p, factor.p);
+  fmpz_poly_zero(factor.p);
+  fmpz_poly_set_coeff_fmpz(factor.p, 1, b);
+  fmpz_neg(c, a);
+  fmpz_poly_set_coeff_fmpz(factor.p, 0, c);
+  for (int i = 0; i < multiplicity; ++i) fmpz_poly_mul(poly.p, poly.p, factor.p);
+
+  // The line, written as the style bits choose.
+  std::string line = std::to_string(fmpz_poly_degree(poly.p));
+  for (slong i = fmpz_poly_degree(poly.p); i >= 0; --i) {
+    line += (style & 1) != 0 && i % 3 == 0 ? '\t' : ' ';
+    char* text = fmpz_get_str(nullptr, 10, poly.p->coeffs + i);
+    std::string number = text;
+    flint_free(text);
+    if ((style & 2) != 0 && number[0] != '-') number = "+" + number;
+    if ((style & 4) != 0 && i % 2 == 0)
+      number.insert(number[0] == '-' || number[0] == '+' ? 1 : 0, "000");
+    line += number;
+  }
+  line += (style & 8) != 0 ? "\r\n" : "\n";
+
+  const Run run = RunAnySize(line);
+  Require(run.status == 0 && run.messages.empty() && run.answers.size() == 1);
+  const std::vector<quelbrin::BigFraction> listed = CheckListing(poly.p, run.answers[0]);
+
+  // The rational roots are the roots of the linear factors over Z.
+  fmpz_poly_factor_t factors;
+  fmpz_poly_factor_init(factors);
+  fmpz_poly_factor(factors, poly.p);
+  std::size_t linear = 0;
+  fmpq_t root;
+  fmpq_init(root);
+  for (slong i = 0; i < factors->num; ++i) {
+    const fmpz_poly_struct* f = factors->p + i;
+    if (fmpz_poly_degree(f) != 1) continue;
+    ++linear;
+    fmpz_neg(c, f->coeffs);
+    fmpq_set_fmpz_frac(root, c, f->coeffs + 1);
+    Require(std::any_of(listed.begin(), listed.end(), [&](const quelbrin::BigFraction& r) {
+      return fmpq_equal(r.Value(), root);
+    }));
+  }
+  Require(listed.size() == linear);
+  fmpq_set_fmpz_frac(root, a, b);
+  Require(std::any_of(listed.begin(), listed.end(),
+                      [&](const quelbrin::BigFraction& r) { return fmpq_equal(r.Value(), root); }));
+  fmpq_clear(root);
+  fmpz_poly_factor_clear(factors);
+  fmpz_clear(a);
+  fmpz_clear(b);
+  fmpz_clear(c);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckRawBytes(bytes);
+  CheckPlanted(bytes);
+  return 0;
+}
