@@ -34,7 +34,7 @@ void Type(QWidget* widget, const QString& text) {
   }
 }
 
-enum FocusWay { kTab, kProgram, kMouse };
+enum FocusWay { kTab, kProgram, kMouse, kActivation };
 
 }  // namespace
 
@@ -212,6 +212,8 @@ void MaskedEditTest::focusFromElsewhere_data() {
   QTest::newRow("Tab selects every cell") << int(kTab) << "123" << true;
   QTest::newRow("focus set by the program selects every cell") << int(kProgram) << "123" << true;
   QTest::newRow("a click selects every cell too") << int(kMouse) << "123" << true;
+  // As when the window comes back from another one, by mouse or keyboard.
+  QTest::newRow("the window's activation selects every cell") << int(kActivation) << "123" << true;
   QTest::newRow("an empty field shows the caret instead") << int(kTab) << "" << false;
   QTest::newRow("a click into an empty field as well") << int(kMouse) << "" << false;
 }
@@ -230,6 +232,13 @@ void MaskedEditTest::focusFromElsewhere() {
       break;
     case kProgram:
       field_->setFocus();
+      break;
+    case kActivation:
+      // Then the press that activated the window, which must not place the
+      // caret either.
+      field_->setFocus(Qt::ActiveWindowFocusReason);
+      QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(field_->width() - 4, field_->height() / 2));
       break;
     case kMouse:
       // Right of every blank cell: a caret placed here would refuse every key.

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <memory>
@@ -380,16 +381,28 @@ void WindowTest::longPasteLeavesLoopRunning_data() {
 
 void WindowTest::longPasteLeavesLoopRunning() {
   QFETCH(int, interruption);
-  constexpr int kEquations = 30000;
+  constexpr int kEquations = 100000;
   QGuiApplication::clipboard()->setText(QStringLiteral("2 1 0 -1\n").repeated(kEquations));
   const QString heading = Q(quelbrin::kRootsHeading);
   TitleChangeCounter titles(*window_);
   MessageBoxWatcher watcher;
-  // A timer of the test's own: it can only fire between the paste's slices.
+  // A timer of the test's own: it can only fire between the paste's slices,
+  // each of which writes its lines to the transcript in one edit.
   int ticks_while_pasting = 0;
+  int ticks_since_write = 0;
+  int writes = 0;
+  int writes_without_tick = 0;
+  connect(transcript_->document(), &QTextDocument::contentsChange, this, [&] {
+    if (!window_->pasting()) return;
+    // The first slice runs within the key press itself.
+    if (++writes > 1 && ticks_since_write == 0) ++writes_without_tick;
+    ticks_since_write = 0;
+  });
   QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
   connect(&ticker, &QTimer::timeout, this, [&] {
     if (!window_->pasting()) return;
+    ++ticks_since_write;
     if (++ticks_while_pasting != 3) return;
     switch (interruption) {
       case kEscape:
@@ -412,12 +425,15 @@ void WindowTest::longPasteLeavesLoopRunning() {
   // While it runs the field takes no typing and OK does nothing.
   QVERIFY(input_->isReadOnly());
   QVERIFY(!ok_->isEnabled());
-  QTRY_VERIFY_WITH_TIMEOUT(!window_->pasting(), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->pasting(), 600000);
   QVERIFY(ticks_while_pasting >= 3);
+  // The event loop ran between every two slices.
+  QCOMPARE(writes_without_tick, 0);
+  if (interruption == kNone) QVERIFY2(writes > 100, qPrintable(QString::number(writes)));
 
   const qsizetype solved = transcript_->toPlainText().count(heading);
   QCOMPARE(window_->windowTitle(), QStringLiteral("Dorvath's Quelbrin"));
-  // "Thinking..." once, and the title back once.
+  // "Thinking..." once, and the title back once: far below the ten allowed.
   QCOMPARE(titles.changes(), 2);
   if (interruption == kNone) {
     QCOMPARE(solved, kEquations);
@@ -445,10 +461,10 @@ void WindowTest::longPasteLeavesLoopRunning() {
 }
 
 void WindowTest::closeQueuedBeforeRefusalIsHonoured() {
-  // A close from the window system that waits in the queue while a long
-  // paste is read; the paste then ends in a refusal.
-  QGuiApplication::clipboard()->setText(QStringLiteral("1 ").repeated(100000) +
-                                        QStringLiteral("zz"));
+  // A close from the window system that waits in the queue while a paste
+  // is read, within the paste's first step; the paste then ends in a
+  // refusal.
+  QGuiApplication::clipboard()->setText(QStringLiteral("1 ").repeated(1000) + QStringLiteral("zz"));
   MessageBoxWatcher watcher;
   QCoreApplication::postEvent(window_->windowHandle(), new QCloseEvent);
   QTest::keyClick(input_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
