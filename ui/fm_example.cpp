@@ -296,10 +296,11 @@ void TfmExample::ShowMessage(const std::string& text) {
   // The controls repaint while the box is up, showing the number refused.
   const bool held = std::exchange(holding_controls_, false);
   WriteControls();
-  // A close request that waits in the queue (made while a long paste was
-  // read, say) is taken now: once the box is up the window system's close
-  // requests to the blocked window are dropped. Typing and clicks stay
-  // queued for after the box.
+  // A close request that waits in the queue (made while a search ran, say)
+  // is taken now: once the box is up Qt drops the window system's close
+  // requests to the blocked window, and only on X11 does
+  // BlockedCloseWatcher keep them. Typing and clicks stay queued for after
+  // the box.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   // Parented, the box is transient for the window: window managers keep it
   // above the window, minimise and restore it with the window, and list it

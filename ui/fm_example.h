@@ -13,6 +13,7 @@
 
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/window_operations.h"
+#include "ui/window_system.h"
 
 class QCloseEvent;
 class QFrame;
@@ -134,6 +135,9 @@ class TfmExample : public QWidget, public WindowOperations {
   int handling_ = 0;
   bool close_pending_ = false;
   bool closing_ = false;
+  // A close request from the window manager while a message box is up
+  // would be dropped by Qt; this makes it one of those kept above.
+  BlockedCloseWatcher close_watcher_{*this, [this] { close(); }};
   // A paste holds the title: "Thinking..." from its first search to its end,
   // instead of a change before and after every equation.
   bool paste_running_ = false;

@@ -87,6 +87,7 @@ class WindowTest : public QObject {
   void longPasteLeavesLoopRunning_data();
   void longPasteLeavesLoopRunning();
   void closeQueuedBeforeRefusalIsHonoured();
+  void closeWhileBoxIsUpIsHonoured();
   void focusFromAnotherWindowSelectsAll();
   void clickRightOfTextPutsCaretAfterIt_data();
   void clickRightOfTextPutsCaretAfterIt();
@@ -482,6 +483,22 @@ void WindowTest::closeQueuedBeforeRefusalIsHonoured() {
     QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!box.flags.testFlag(Qt::WindowMaximizeButtonHint));
   }
+}
+
+void WindowTest::closeWhileBoxIsUpIsHonoured() {
+  // A close made while the refusal's box is up, as BlockedCloseWatcher makes
+  // the window manager's close request that Qt drops.
+  MessageBoxWatcher watcher;
+  int closes = 0;
+  watcher.set_before_dismiss([&] {
+    if (closes++ == 0) window_->close();
+  });
+  Enter(QStringLiteral("0"));
+  QTRY_VERIFY(!window_->isVisible());
+  QCOMPARE(watcher.forced_closes(), 0);
+  QCOMPARE(watcher.seen().size(), 2);
+  QCOMPARE(watcher.seen()[0].text, Q(quelbrin::kBadDegreeMessage));
+  QCOMPARE(watcher.seen()[1].text, Q(quelbrin::kClosingNotice));
 }
 
 void WindowTest::focusFromAnotherWindowSelectsAll() {
