@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -73,6 +74,7 @@ class WindowTest : public QObject {
 
   void startsWithPromptAndFocusInField();
   void tabCyclesThroughControls();
+  void defaultLookFollowsFocus();
   void layoutShowsPromptsAndNumbersWhole();
   void controlsKeepOffTheEdges();
   void screenReadersGetNames();
@@ -170,6 +172,28 @@ void WindowTest::tabCyclesThroughControls() {
     QTest::keyClick(Focus(), Qt::Key_Tab);
     QCOMPARE(Focus(), next);
   }
+}
+
+void WindowTest::defaultLookFollowsFocus() {
+  const QImage default_ok = ok_->grab().toImage();
+  // From the field: the transcript, then OK.
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  QCOMPARE(Focus(), ok_);
+  QVERIFY(ok_->isDefault());
+  // A focused default button is told from one that only is the default.
+  QVERIFY(ok_->grab().toImage() != default_ok);
+  // With Close focused Enter presses Close, the only button drawn as the
+  // default then.
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  QCOMPARE(Focus(), close_);
+  QVERIFY(close_->isDefault());
+  QVERIFY(!ok_->isDefault());
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  QCOMPARE(Focus(), input_);
+  QVERIFY(ok_->isDefault());
+  QVERIFY(!close_->isDefault());
+  QCOMPARE(ok_->grab().toImage(), default_ok);
 }
 
 void WindowTest::layoutShowsPromptsAndNumbersWhole() {
