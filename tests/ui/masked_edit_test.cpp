@@ -54,6 +54,7 @@ class MaskedEditTest : public QObject {
   void pasting();
   void focusFromElsewhere_data();
   void focusFromElsewhere();
+  void blankCellsAreDigitWide();
   void escapeRestoresTextHeldAtFocusIn();
   void contextMenuPasteLeavesBlanks();
   void wholeEquationPaste_data();
@@ -252,6 +253,23 @@ void MaskedEditTest::focusFromElsewhere() {
   // A second click, with the focus already there, places the caret.
   QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier, QPoint(3, field_->height() / 2));
   QCOMPARE(field_->selectedText(), QString());
+}
+
+void MaskedEditTest::blankCellsAreDigitWide() {
+  // The caret stands where it would after as many digits, blank cells
+  // before it or not, and after the eleventh cell it is inside the field.
+  const auto caret_x = [this](const QString& text, int cell) {
+    field_->assign(text);
+    field_->setCursorPosition(cell);
+    return field_->inputMethodQuery(Qt::ImCursorRectangle).toRectF().left();
+  };
+  for (int cell = 1; cell <= MaskedEdit::kCells; ++cell) {
+    const qreal digits = caret_x(QStringLiteral("8").repeated(MaskedEdit::kCells), cell);
+    QVERIFY2(qAbs(caret_x(QString(), cell) - digits) < 1, qPrintable(QString::number(cell)));
+    QVERIFY2(qAbs(caret_x(QStringLiteral("8 8"), cell) - digits) < 1,
+             qPrintable(QString::number(cell)));
+  }
+  QVERIFY(caret_x(QString(), MaskedEdit::kCells) < field_->width());
 }
 
 void MaskedEditTest::escapeRestoresTextHeldAtFocusIn() {
