@@ -428,6 +428,10 @@ void WindowTest::longPasteLeavesLoopRunning() {
   connect(&ticker, &QTimer::timeout, this, [&] {
     if (!window_->pasting()) return;
     ++ticks_since_write;
+    // Counted from the first search on, which the reading of the text may
+    // take several slices to reach; a stopped paste then has a title to
+    // give back.
+    if (window_->windowTitle() != Q(quelbrin::kBusyTitle)) return;
     if (++ticks_while_pasting != 3) return;
     switch (interruption) {
       case kEscape:
