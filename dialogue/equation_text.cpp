@@ -381,6 +381,7 @@ PastedNumberReader::Progress PastedNumberReader::Read(std::size_t bytes) {
 }
 
 bool PastedNumberReader::HasNext() const {
+  if (progress_ != Progress::kReadable) return false;
   if (form_ == PastedNumbers::Form::kList) return list_->HasNext();
   return polynomial_next_ < polynomial_texts_.size();
 }

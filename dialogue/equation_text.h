@@ -74,7 +74,7 @@ class PastedNumberReader {
   Progress progress() const { return progress_; }
   // Once kReadable.
   PastedNumbers::Form form() const { return form_; }
-  // Once kReadable: whether Next has a text left to give.
+  // Whether Next has a text left to give; never before kReadable.
   bool HasNext() const;
   // Once kReadable and HasNext(): the next text, in `text`.
   void Next(std::string& text);
