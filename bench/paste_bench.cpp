@@ -4,7 +4,8 @@
 // repaints between slices, to the end of the paste. A megabyte of small
 // equations measures the same and, with a 1 ms timer of its own, the longest
 // time the event loop had to wait (longest_gap_ms). Reading the text alone is
-// measured too.
+// measured too, whole and in the steps the window reads it in between its
+// event loop's turns (longest_step_ms).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include <random>
 #include <string>
 
+#include "dialogue/entry_dialogue.h"
 #include "dialogue/equation_text.h"
 #include "ui/fm_example.h"
 #include "ui/masked_edit.h"
@@ -40,6 +42,18 @@ std::string RandomList() {
 }
 
 const std::string kPowerOfX = "x^1000 \u2212 1";
+
+std::string MegabyteOfSmallEquations() {
+  std::string text;
+  while (text.size() < (1 << 20)) text += "2 1 0 -1\n";
+  return text;
+}
+
+std::string MegabyteOfTermsThenGarbage() {
+  std::string text;
+  while (text.size() < (1 << 20)) text += "+2147483647x^999";
+  return text + "?";
+}
 
 // Runs one paste of the clipboard into a fresh window. Returns the longest
 // gap between two ticks of a 1 ms timer, in milliseconds.
@@ -92,8 +106,7 @@ BENCHMARK_CAPTURE(PasteIntoWindow, polynomial_x1000_minus_1, kPowerOfX)
 // 116 509 copies of x^2 - 1 as a list, about a megabyte; each equation writes
 // nine lines.
 void PasteMegabyte(benchmark::State& state) {
-  std::string text;
-  while (text.size() < (1 << 20)) text += "2 1 0 -1\n";
+  const std::string text = MegabyteOfSmallEquations();
   const auto equations = static_cast<std::int64_t>(text.size() / 9);
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
   double longest_gap = 0;
@@ -109,21 +122,31 @@ void ReadText(benchmark::State& state, const std::string& text) {
 BENCHMARK_CAPTURE(ReadText, list_degree_1000_full_range, RandomList())
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ReadText, polynomial_x1000_minus_1, kPowerOfX)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(ReadText, megabyte_list_of_small_equations,
-                  [] {
-                    std::string text;
-                    while (text.size() < (1 << 20)) text += "2 1 0 -1\n";
-                    return text;
-                  }())
+BENCHMARK_CAPTURE(ReadText, megabyte_list_of_small_equations, MegabyteOfSmallEquations())
     ->Unit(benchmark::kMillisecond);
 // A megabyte that is neither form fails only at its end.
-BENCHMARK_CAPTURE(ReadText, megabyte_of_terms_then_garbage,
-                  [] {
-                    std::string text;
-                    while (text.size() < (1 << 20)) text += "+2147483647x^999";
-                    return text + "?";
-                  }())
+BENCHMARK_CAPTURE(ReadText, megabyte_of_terms_then_garbage, MegabyteOfTermsThenGarbage())
     ->Unit(benchmark::kMicrosecond);
+
+void ReadInSteps(benchmark::State& state, const std::string& text) {
+  using Progress = quelbrin::PastedNumberReader::Progress;
+  double longest_step = 0;
+  for (auto _ : state) {
+    quelbrin::PastedNumberReader reader(text, true);
+    QElapsedTimer step;
+    do {
+      step.start();
+      reader.Read(quelbrin::EntryDialogue::kPasteReadBytes);
+      longest_step = std::max(longest_step, static_cast<double>(step.nsecsElapsed()) / 1e6);
+    } while (reader.progress() == Progress::kReading);
+    benchmark::DoNotOptimize(reader.progress());
+  }
+  state.counters["longest_step_ms"] = longest_step;
+}
+BENCHMARK_CAPTURE(ReadInSteps, megabyte_list_of_small_equations, MegabyteOfSmallEquations())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadInSteps, megabyte_of_terms_then_garbage, MegabyteOfTermsThenGarbage())
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,6 +19,9 @@ constexpr std::string_view kCoefficientPromptEnd = " коэффициент ур
 constexpr std::string_view kDegreeEcho = "Степень уравнения: ";
 constexpr std::string_view kCoefficientEcho = " коэффициент уравнения равен: ";
 const std::string kEmpty;
+// The longest text the dialogue accepts, -2147483647, as many characters as
+// the input field has cells.
+constexpr std::size_t kLongestNumber = 11;
 
 // Room for a part of a text, and writing it there; numbers are written as
 // IntToStr writes them.
@@ -49,6 +52,10 @@ const std::string& EntryDialogue::ValueText(std::int32_t value) {
 void EntryDialogue::Submit() {
   // The field's text is read once; Trim returns a view into this copy.
   const std::string raw = window_.ReadInput();
+  SubmitText(raw);
+}
+
+void EntryDialogue::SubmitText(std::string_view raw) {
   const std::string_view text = Trim(raw);
   if (text.empty()) return;
   if (entry_step_ == 0) {
@@ -65,30 +72,40 @@ void EntryDialogue::Paste(std::string_view text) {
 
 void EntryDialogue::StartPaste(std::string_view text) {
   StopPaste();
-  std::optional<PastedNumbers> numbers = ReadPastedNumbers(text, entry_step_ == 0);
-  if (!numbers) {
-    Report(kNotAnEquationMessage);
-    return;
-  }
-  paste_texts_ = std::move(numbers->texts);
+  paste_.emplace(std::string(text), entry_step_ == 0);
 }
 
 void EntryDialogue::PasteNext() {
   if (!pasting()) return;
+  if (paste_->progress() == PastedNumberReader::Progress::kReading) {
+    if (paste_->Read(kPasteReadBytes) == PastedNumberReader::Progress::kNeitherForm) {
+      StopPaste();
+      Report(kNotAnEquationMessage);
+    }
+    return;
+  }
+  if (!paste_->HasNext()) {
+    StopPaste();
+    return;
+  }
+  paste_->Next(paste_text_);
   // Every accepted number moves the step on (0 to 1, k to k + 1, n + 1 to
   // 0 with n >= 1) and every refused one leaves it, so an unmoved step is
   // a refusal.
   const std::int32_t step = entry_step_;
-  window_.SetInput(paste_texts_[paste_next_++]);
-  Submit();
-  if (entry_step_ == step || !pasting()) StopPaste();
+  // The field shows as much of the number as its cells hold. A number
+  // longer than that has eleven digits or more and is out of range, so the
+  // whole of it is submitted: its first eleven characters alone could be a
+  // number in range, "-1000000000" of "-10000000000".
+  window_.SetInput(paste_text_.substr(0, kLongestNumber));
+  SubmitText(paste_text_);
+  if (entry_step_ == step || !pasting() || !paste_->HasNext()) StopPaste();
 }
 
 void EntryDialogue::StopPaste() {
-  // Swapped out rather than cleared, so that a megabyte's numbers do not
-  // keep their memory until the next paste.
-  std::vector<std::string>().swap(paste_texts_);
-  paste_next_ = 0;
+  // A megabyte's text does not keep its memory until the next paste.
+  paste_.reset();
+  std::string().swap(paste_text_);
 }
 
 void EntryDialogue::Report(std::string_view message) {

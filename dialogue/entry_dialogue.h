@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "dialogue/equation_text.h"
 #include "dialogue/window_operations.h"
 #include "solver/equation.h"
 
@@ -38,16 +40,20 @@ class EntryDialogue {
   // neither form is reported with kNotAnEquationMessage and submits nothing.
   void Paste(std::string_view text);
 
-  // The same paste a number at a time, for a window that returns to its
-  // event loop between numbers. StartPaste reads the text; a text in neither
-  // form is reported as by Paste and starts nothing. While pasting(), each
-  // PasteNext submits the next number exactly as Paste would, and the paste
-  // ends after the last number or the first refusal. StopPaste drops the
-  // numbers not yet submitted and leaves everything else as it is.
+  // The same paste a step at a time, for a window that returns to its event
+  // loop between steps. StartPaste takes the text and calls nothing. While
+  // pasting(), each PasteNext either reads on through at most about
+  // kPasteReadBytes of the text, or submits the next number exactly as Paste
+  // would; a text in neither form is reported as by Paste once it is read.
+  // The paste ends after that report, the last number or the first refusal.
+  // StopPaste drops what is not yet submitted and leaves everything else as
+  // it is.
   void StartPaste(std::string_view text);
   void PasteNext();
   void StopPaste();
-  bool pasting() const { return paste_next_ < paste_texts_.size(); }
+  bool pasting() const { return paste_.has_value(); }
+
+  static constexpr std::size_t kPasteReadBytes = 1 << 16;
 
   // 0 while a degree is expected; k >= 1 while the coefficient of x^(n-k+1)
   // is expected, n + 1 meaning the constant term.
@@ -63,6 +69,8 @@ class EntryDialogue {
   const std::vector<std::string>& last_roots() const { return last_roots_; }
 
  private:
+  // Submit of `raw` as if read from the input field.
+  void SubmitText(std::string_view raw);
   void Report(std::string_view message);
   void AcceptDegree(std::string_view text);
   void AcceptCoefficient(std::string_view text);
@@ -83,9 +91,9 @@ class EntryDialogue {
   std::vector<std::string> last_roots_;
   std::string text_;
   std::string value_text_;
-  // The numbers of the running paste; paste_next_ is the next to submit.
-  std::vector<std::string> paste_texts_;
-  std::size_t paste_next_ = 0;
+  // The running paste, and the number it submits.
+  std::optional<PastedNumberReader> paste_;
+  std::string paste_text_;
 };
 
 }  // namespace quelbrin

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,9 +15,6 @@
 namespace quelbrin {
 
 namespace {
-
-// The longest text the dialogue accepts, -2147483647.
-constexpr std::size_t kLongestNumber = 11;
 
 constexpr std::string_view kMinusSign = "\u2212";
 constexpr std::string_view kNoBreakSpace = "\u00a0";
@@ -31,9 +30,11 @@ constexpr std::array<std::string_view, 10> kSuperscriptDigits = {
 // A read position in UTF-8 text. Every Take consumes only on success.
 class Scanner {
  public:
-  explicit Scanner(std::string_view text) : rest_(text) {}
+  explicit Scanner(std::string_view text) : rest_(text), size_(text.size()) {}
 
   bool AtEnd() const { return rest_.empty(); }
+  // How many bytes have been taken so far.
+  std::size_t Consumed() const { return size_ - rest_.size(); }
 
   bool Take(std::string_view token) {
     if (!rest_.starts_with(token)) return false;
@@ -46,10 +47,15 @@ class Scanner {
   // the direction marks, the word joiner, the byte order mark) that text
   // copied from web pages carries between numbers.
   bool TakeBlank() {
-    if (!rest_.empty() && static_cast<unsigned char>(rest_.front()) <= 32) {
+    if (rest_.empty()) return false;
+    const auto first = static_cast<unsigned char>(rest_.front());
+    if (first <= 32) {
       rest_.remove_prefix(1);
       return true;
     }
+    // Every other blank starts with a byte above ASCII; a digit, the most
+    // common byte of a long paste, is settled without a comparison.
+    if (first < 0x80) return false;
     for (const std::string_view blank : kInvisibleBlanks) {
       if (Take(blank)) return true;
     }
@@ -101,6 +107,7 @@ class Scanner {
 
  private:
   std::string_view rest_;
+  std::size_t size_;
 };
 
 // Digits without their leading zeros; "0" for zeros only.
@@ -109,45 +116,54 @@ std::string_view WithoutLeadingZeros(std::string_view digits) {
   return digits;
 }
 
-// The text to submit for a canonical decimal.
-std::string Submission(std::string text) {
-  return text.size() <= kLongestNumber ? text : std::string(kOutOfRangeText);
+bool TakeSeparator(Scanner& scanner) {
+  return scanner.TakeBlank() || scanner.Take(",") || scanner.Take(";");
 }
 
-std::optional<std::vector<std::string>> ReadList(std::string_view text) {
-  Scanner scanner(text);
-  const auto take_separator = [&] {
-    return scanner.TakeBlank() || scanner.Take(",") || scanner.Take(";");
-  };
-  std::vector<std::string> texts;
-  for (;;) {
-    while (take_separator()) {
-    }
-    if (scanner.AtEnd()) break;
-    const bool negative = scanner.TakeSign().value_or(false);
-    const std::string_view digits = WithoutLeadingZeros(scanner.TakeDigits());
-    if (digits.empty()) return std::nullopt;
-    if (!scanner.AtEnd() && !take_separator()) return std::nullopt;
+void SkipSeparators(Scanner& scanner) {
+  while (TakeSeparator(scanner)) {
+  }
+}
+
+enum class ListItem { kNumber, kEnd, kNotAList };
+
+// One integer of a list, after the separators before it and with the one
+// after it; its canonical text goes to `number` unless that is null.
+ListItem TakeListItem(Scanner& scanner, std::string* number) {
+  SkipSeparators(scanner);
+  if (scanner.AtEnd()) return ListItem::kEnd;
+  const bool negative = scanner.TakeSign().value_or(false);
+  const std::string_view digits = WithoutLeadingZeros(scanner.TakeDigits());
+  if (digits.empty()) return ListItem::kNotAList;
+  if (!scanner.AtEnd() && !TakeSeparator(scanner)) return ListItem::kNotAList;
+  if (number != nullptr) {
     // Appended piece by piece: GCC 12 at -O3 takes "-" + std::string for an
     // overlapping copy (-Wrestrict) where there is none.
-    std::string number;
-    if (negative && digits != "0") number += '-';
-    number += digits;
-    texts.push_back(Submission(std::move(number)));
+    number->clear();
+    if (negative && digits != "0") *number += '-';
+    *number += digits;
   }
-  if (texts.empty()) return std::nullopt;
-  return texts;
+  return ListItem::kNumber;
 }
 
 // The coefficient of one power, summed over the terms that write it.
 struct Sum {
   std::int64_t value = 0;
-  // Set by a written coefficient beyond 32 bits, or by a sum beyond 64 bits,
-  // which needs billions of terms; such a coefficient is never submitted as a
-  // number, so no wrapped value can reach the equation.
-  bool out_of_range = false;
+  // The first term of this power written with a magnitude beyond 32 bits,
+  // sign and digits: the coefficient is submitted as written, out of range
+  // whatever the other terms add, as a typed one would be.
+  std::optional<std::string> written_out_of_range;
+  // Set by a sum beyond 64 bits, which needs billions of terms; no wrapped
+  // value can reach the equation.
+  bool overflow = false;
 
-  bool IsZero() const { return value == 0 && !out_of_range; }
+  bool IsZero() const { return value == 0 && !overflow && !written_out_of_range; }
+
+  std::string Text() const {
+    if (written_out_of_range) return *written_out_of_range;
+    if (overflow) return std::string(kOutOfRangeText);
+    return IntToStr(value);
+  }
 };
 
 // Canonical digit strings of powers, in numeric order.
@@ -161,13 +177,43 @@ class PolynomialReader {
  public:
   explicit PolynomialReader(std::string_view text) : scanner_(text) {}
 
-  // Reads the whole text; false when it is not a polynomial equation.
-  bool Read() {
-    if (!ReadSide(false)) return false;
-    scanner_.SkipBlanks();
-    if (scanner_.Take("=") && !ReadSide(true)) return false;
-    scanner_.SkipBlanks();
-    return scanner_.AtEnd();
+  // Reads on by whole terms until `bytes` more bytes are behind it, or to the
+  // end. nullopt while text is left; then whether the whole text is a
+  // polynomial equation.
+  std::optional<bool> Read(std::size_t bytes) {
+    const std::size_t start = scanner_.Consumed();
+    do {
+      switch (place_) {
+        case Place::kSideStart:
+          // Terms joined by signs; the first sign may be left out.
+          scanner_.SkipBlanks();
+          negative_ = scanner_.TakeSign().value_or(false);
+          place_ = Place::kTerm;
+          break;
+        case Place::kTerm: {
+          scanner_.SkipBlanks();
+          // The right-hand side of '=' is subtracted.
+          if (!ReadTerm(negative_ != right_side_)) return false;
+          scanner_.SkipBlanks();
+          const std::optional<bool> sign = scanner_.TakeSign();
+          if (sign) {
+            negative_ = *sign;
+          } else {
+            place_ = Place::kSideEnd;
+          }
+          break;
+        }
+        case Place::kSideEnd:
+          scanner_.SkipBlanks();
+          if (!right_side_ && scanner_.Take("=")) {
+            right_side_ = true;
+            place_ = Place::kSideStart;
+            break;
+          }
+          return scanner_.AtEnd();
+      }
+    } while (scanner_.Consumed() - start < bytes);
+    return std::nullopt;
   }
 
   std::vector<std::string> Texts() const {
@@ -177,35 +223,19 @@ class PolynomialReader {
     for (const auto& [power, sum] : high_powers_) {
       if (!sum.IsZero()) high_degree = &power;
     }
-    if (high_degree != nullptr) return {Submission(*high_degree)};
+    if (high_degree != nullptr) return {*high_degree};
     std::int32_t n = kMaxDegree;
     while (n > 0 && low_powers_[static_cast<std::size_t>(n)].IsZero()) --n;
     if (n == 0) return {"0"};
     std::vector<std::string> texts{IntToStr(n)};
     for (std::int32_t i = n; i >= 0; --i) {
       const Sum& sum = low_powers_[static_cast<std::size_t>(i)];
-      texts.push_back(sum.out_of_range ? std::string(kOutOfRangeText)
-                                       : Submission(IntToStr(sum.value)));
+      texts.push_back(sum.Text());
     }
     return texts;
   }
 
  private:
-  // Terms joined by signs; the first sign may be left out. `subtract` for the
-  // right-hand side of '='.
-  bool ReadSide(bool subtract) {
-    scanner_.SkipBlanks();
-    bool negative = scanner_.TakeSign().value_or(false);
-    for (;;) {
-      scanner_.SkipBlanks();
-      if (!ReadTerm(negative != subtract)) return false;
-      scanner_.SkipBlanks();
-      const std::optional<bool> sign = scanner_.TakeSign();
-      if (!sign) return true;
-      negative = *sign;
-    }
-  }
-
   bool ReadTerm(bool negative) {
     const std::string_view digits = WithoutLeadingZeros(scanner_.TakeDigits());
     bool has_x = false;
@@ -238,9 +268,12 @@ class PolynomialReader {
         digits.empty() ? std::optional<std::int32_t>(1) : StrToInt(digits);
     Sum& sum = PowerSum(power);
     if (!magnitude) {
-      sum.out_of_range = true;
+      if (!sum.written_out_of_range) {
+        std::string& written = sum.written_out_of_range.emplace(negative ? "-" : "");
+        written += digits;
+      }
     } else if (__builtin_add_overflow(sum.value, negative ? -*magnitude : *magnitude, &sum.value)) {
-      sum.out_of_range = true;
+      sum.overflow = true;
     }
     return true;
   }
@@ -254,20 +287,122 @@ class PolynomialReader {
     return high_powers_[power];
   }
 
+  enum class Place { kSideStart, kTerm, kSideEnd };
+
   Scanner scanner_;
+  Place place_ = Place::kSideStart;
+  bool right_side_ = false;
+  // The sign before the next term.
+  bool negative_ = false;
   std::array<Sum, kMaxDegree + 1> low_powers_{};
   std::map<std::string, Sum, NumericOrder> high_powers_;
 };
 
 }  // namespace
 
+// A list is checked whole by one scanner before a second reads its numbers
+// for Next.
+class PastedNumberReader::List {
+ public:
+  explicit List(std::string_view text) : checker_(text), reader_(text) { SkipSeparators(reader_); }
+
+  // Checks on by whole numbers until `bytes` more bytes are behind it, or to
+  // the end. nullopt while text is left; then whether the text is a list.
+  std::optional<bool> Check(std::size_t bytes) {
+    const std::size_t start = checker_.Consumed();
+    do {
+      switch (TakeListItem(checker_, nullptr)) {
+        case ListItem::kNumber:
+          any_ = true;
+          break;
+        case ListItem::kEnd:
+          return any_;
+        case ListItem::kNotAList:
+          return false;
+      }
+    } while (checker_.Consumed() - start < bytes);
+    return std::nullopt;
+  }
+
+  bool HasNext() const { return !reader_.AtEnd(); }
+
+  void Next(std::string& text) {
+    TakeListItem(reader_, &text);
+    // Past the separators after it, so that HasNext knows about the end.
+    SkipSeparators(reader_);
+  }
+
+ private:
+  Scanner checker_;
+  Scanner reader_;
+  bool any_ = false;
+};
+
+class PastedNumberReader::Polynomial : public PolynomialReader {
+  using PolynomialReader::PolynomialReader;
+};
+
+PastedNumberReader::PastedNumberReader(std::string text, bool degree_expected)
+    : text_(std::move(text)), degree_expected_(degree_expected) {
+  list_ = std::make_unique<List>(text_);
+}
+
+PastedNumberReader::~PastedNumberReader() = default;
+
+PastedNumberReader::Progress PastedNumberReader::Read(std::size_t bytes) {
+  if (progress_ != Progress::kReading) return progress_;
+  if (polynomial_ == nullptr) {
+    const std::optional<bool> listed = list_->Check(bytes);
+    if (!listed) return progress_;
+    if (*listed) {
+      form_ = PastedNumbers::Form::kList;
+      progress_ = Progress::kReadable;
+    } else {
+      list_.reset();
+      if (degree_expected_) {
+        polynomial_ = std::make_unique<Polynomial>(text_);
+      } else {
+        progress_ = Progress::kNeitherForm;
+      }
+    }
+    return progress_;
+  }
+  const std::optional<bool> read = polynomial_->Read(bytes);
+  if (!read) return progress_;
+  if (*read) {
+    polynomial_texts_ = polynomial_->Texts();
+    form_ = PastedNumbers::Form::kPolynomial;
+    progress_ = Progress::kReadable;
+  } else {
+    progress_ = Progress::kNeitherForm;
+  }
+  polynomial_.reset();
+  return progress_;
+}
+
+bool PastedNumberReader::HasNext() const {
+  if (progress_ != Progress::kReadable) return false;
+  if (form_ == PastedNumbers::Form::kList) return list_->HasNext();
+  return polynomial_next_ < polynomial_texts_.size();
+}
+
+void PastedNumberReader::Next(std::string& text) {
+  if (form_ == PastedNumbers::Form::kList) {
+    list_->Next(text);
+  } else {
+    text = std::move(polynomial_texts_[polynomial_next_++]);
+  }
+}
+
 std::optional<PastedNumbers> ReadPastedNumbers(std::string_view text, bool degree_expected) {
-  if (auto texts = ReadList(text))
-    return PastedNumbers{PastedNumbers::Form::kList, std::move(*texts)};
-  if (!degree_expected) return std::nullopt;
-  PolynomialReader reader(text);
-  if (!reader.Read()) return std::nullopt;
-  return PastedNumbers{PastedNumbers::Form::kPolynomial, reader.Texts()};
+  PastedNumberReader reader(std::string(text), degree_expected);
+  while (reader.Read(std::numeric_limits<std::size_t>::max()) ==
+         PastedNumberReader::Progress::kReading) {
+  }
+  if (reader.progress() == PastedNumberReader::Progress::kNeitherForm) return std::nullopt;
+  PastedNumbers numbers{reader.form(), {}};
+  while (reader.HasNext()) reader.Next(numbers.texts.emplace_back());
+  return numbers;
 }
 
 }  // namespace quelbrin

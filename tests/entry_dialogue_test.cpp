@@ -242,6 +242,28 @@ TEST(EntryDialoguePaste, StopsAtTheFirstRefusal) {
   EXPECT_EQ(session.dialogue.EntryStep(), 2);
 }
 
+// While the refusal is shown the field holds the refused number as written,
+// or as much of it as its eleven cells take; the cut-off text is no number
+// of its own, "-1000000000" of "-10000000000" being in range.
+TEST(EntryDialoguePaste, RefusedNumberIsShownAsWritten) {
+  struct Row {
+    std::string pasted;
+    std::string shown;
+    std::string_view message;
+  };
+  for (const Row& row : {Row{"x^2 + 2147483648", "2147483648", kBadCoefficientMessage},
+                         Row{"1 -10000000000", "-1000000000", kBadCoefficientMessage},
+                         Row{"3 +000123456789012", "12345678901", kBadCoefficientMessage},
+                         Row{"x^123456789012345 + 1", "12345678901", kBadDegreeMessage}}) {
+    Session session;
+    session.dialogue.Paste(row.pasted);
+    const Calls last(session.window.calls.end() - 5, session.window.calls.end());
+    EXPECT_EQ(last, (Calls{"input:" + row.shown, "beep", "message:" + std::string(row.message),
+                           "input:", "focus"}))
+        << row.pasted;
+  }
+}
+
 TEST(EntryDialoguePaste, ZeroLeadingCoefficientStopsTheList) {
   Session session;
   session.dialogue.Paste("2 0 5");

@@ -12,8 +12,6 @@ namespace {
 using Texts = std::vector<std::string>;
 using Form = PastedNumbers::Form;
 
-constexpr std::string_view kStandIn = kOutOfRangeText;
-
 struct Reading {
   const char* name;
   std::string text;
@@ -42,6 +40,25 @@ TEST_P(ReadPastedNumbersTest, Reads) {
   EXPECT_EQ(read->texts, row.texts);
 }
 
+// Read a byte at a time, which stops after every token, the text reads the
+// same.
+TEST_P(ReadPastedNumbersTest, ReadsTheSameInStretches) {
+  const Reading& row = GetParam();
+  PastedNumberReader reader(row.text, row.degree_expected);
+  // Every call reads a token or settles the form; a reader that stalls
+  // fails here instead of looping.
+  for (std::size_t reads = 0; reads <= 2 * row.text.size() + 2; ++reads) {
+    if (reader.Read(1) != PastedNumberReader::Progress::kReading) break;
+  }
+  ASSERT_NE(reader.progress(), PastedNumberReader::Progress::kReading);
+  ASSERT_EQ(reader.progress() == PastedNumberReader::Progress::kReadable, row.form.has_value());
+  if (!row.form) return;
+  EXPECT_EQ(reader.form(), *row.form);
+  Texts texts;
+  while (reader.HasNext()) reader.Next(texts.emplace_back());
+  EXPECT_EQ(texts, row.texts);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Lists, ReadPastedNumbersTest,
     testing::Values(
@@ -62,13 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
                 true,
                 Form::kList,
                 {"-5", "0", "7", "0"}},
-        // Each is refused by the dialogue as typed; the last is too long for
-        // the field and stands in as eleven nines.
+        // Each is refused by the dialogue as typed, the last one too long for
+        // the field included.
         Reading{"OutOfRangeKeptForTheDialogue",
                 "2147483648 -2147483648 000000000002147483647 -123456789012",
                 true,
                 Form::kList,
-                {"2147483648", "-2147483648", "2147483647", std::string(kStandIn)}},
+                {"2147483648", "-2147483648", "2147483647", "-123456789012"}},
         Reading{"ListAtACoefficientStep", "1 -1", false, Form::kList, {"1", "-1"}},
         Reading{"SignAfterDigits", "1 2-", true, std::nullopt, {}},
         Reading{"LetterInAList", "1, 2, a", false, std::nullopt, {}}),
@@ -119,14 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "2147483647x^2 - 2147483647x^2 + x",
                 true,
                 Form::kPolynomial,
-                {"2", std::string(kStandIn), "1", "0"}},
+                {"2", "-10737418235", "1", "0"}},
         // A written number beyond 32 bits is refused even if others would
-        // bring the sum back, as when typed.
+        // bring the sum back, as when typed; the first one is submitted.
         Reading{"WrittenCoefficientBeyond32Bits",
-                "2147483648x - x + 1",
+                "2147483648x - x - 2147483649x + 1",
                 true,
                 Form::kPolynomial,
-                {"1", std::string(kStandIn), "1"}},
+                {"1", "2147483648", "1"}},
         Reading{"DegreeAboveTheLimit", "x^1001 + x", true, Form::kPolynomial, {"1001"}},
         Reading{"HugestPowerDecides",
                 "x^99999999999 + x^5000 + 1",
@@ -137,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "x^123456789012345 + x^2000",
                 true,
                 Form::kPolynomial,
-                {std::string(kStandIn)}},
+                {"123456789012345"}},
         Reading{"CancelledHighPowerIgnored",
                 "x^5000 + x - x^5000",
                 true,
@@ -163,11 +180,11 @@ INSTANTIATE_TEST_SUITE_P(
 // with sums that never wrap.
 TEST(ReadPastedNumbers, HugeTextsStayBounded) {
   const std::string huge_power = "x^" + std::string(1 << 20, '9') + " + 1";
-  EXPECT_EQ(ReadPastedNumbers(huge_power, true)->texts, Texts{std::string(kStandIn)});
+  EXPECT_EQ(ReadPastedNumbers(huge_power, true)->texts, Texts{std::string(1 << 20, '9')});
 
   std::string many_terms;
   for (int i = 0; i < 200000; ++i) many_terms += "+2147483647x";
-  EXPECT_EQ(ReadPastedNumbers(many_terms, true)->texts, (Texts{"1", std::string(kStandIn), "0"}));
+  EXPECT_EQ(ReadPastedNumbers(many_terms, true)->texts, (Texts{"1", "429496729400000", "0"}));
 
   std::string long_list;
   for (int i = 0; i < 500000; ++i) long_list += "1,";
@@ -175,7 +192,7 @@ TEST(ReadPastedNumbers, HugeTextsStayBounded) {
 
   std::string superscripts = "x";
   for (int i = 0; i < 100000; ++i) superscripts += "\u2079";
-  EXPECT_EQ(ReadPastedNumbers(superscripts, true)->texts, Texts{std::string(kStandIn)});
+  EXPECT_EQ(ReadPastedNumbers(superscripts, true)->texts, Texts{std::string(100000, '9')});
 }
 
 }  // namespace

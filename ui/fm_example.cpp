@@ -12,11 +12,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -75,6 +78,34 @@ class OneLineMessageBox : public QMessageBox {
 
  public:
   using QMessageBox::QMessageBox;
+};
+
+// A push button that also draws its focus as a dotted frame inside it, as
+// the style lays that frame out. Fusion, the style these windows get on
+// Linux, shows a button's focus only as the highlighted outline it gives the
+// default button as well, so a focused default button looked like any
+// default button.
+class FocusFrameButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QPen pen(palette().color(QPalette::ButtonText));
+    pen.setStyle(Qt::DotLine);
+    pen.setCosmetic(true);
+    QPainter painter(this);
+    painter.setPen(pen);
+    // One pixel off the style's focus area, which Fusion puts against the
+    // frame.
+    painter.drawRect(style()
+                         ->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this)
+                         .adjusted(1, 1, -2, -2));
+  }
 };
 
 // Counts a handler of the window while it runs.
@@ -151,15 +182,18 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   Panel1 = new QFrame(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  bbRun = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"),
-                          Panel1);
+  bbRun = new FocusFrameButton(style()->standardIcon(QStyle::SP_DialogOkButton),
+                               QStringLiteral("OK"), Panel1);
   bbRun->setObjectName(QStringLiteral("bbRun"));
-  // Drawn as the default button. Enter is still handled by keyPressEvent; the
-  // filter keeps a default button from clicking itself on a held Enter.
+  // Drawn as the default button, except while Close has the focus: then
+  // Enter presses Close, which is drawn as the default instead, as push
+  // buttons do on every platform. Enter is still handled by keyPressEvent
+  // and, on the default button itself, by the button; the filter keeps a
+  // default button from clicking itself on Enter with a modifier held.
   bbRun->setDefault(true);
   bbRun->installEventFilter(this);
-  bbClose = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                            QStringLiteral("&Close"), Panel1);
+  bbClose = new FocusFrameButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
+                                 QStringLiteral("&Close"), Panel1);
   bbClose->setObjectName(QStringLiteral("bbClose"));
   auto* button_row = new QHBoxLayout(Panel1);
   button_row->setContentsMargins(8, 8, 8, 8);
@@ -195,7 +229,8 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   paste_timer_->setTimerType(Qt::PreciseTimer);
   connect(paste_timer_, &QTimer::timeout, this, &TfmExample::PasteSlice);
   // Escape stops a paste wherever the focus is; the field would otherwise
-  // take it for its own restore.
+  // take it for its own restore. The filter on bbClose also moves the
+  // default look with the focus.
   for (QWidget* control : std::initializer_list<QWidget*>{meInput, mmOutput, bbClose})
     control->installEventFilter(this);
 
@@ -296,10 +331,11 @@ void TfmExample::ShowMessage(const std::string& text) {
   // The controls repaint while the box is up, showing the number refused.
   const bool held = std::exchange(holding_controls_, false);
   WriteControls();
-  // A close request that waits in the queue (made while a long paste was
-  // read, say) is taken now: once the box is up the window system's close
-  // requests to the blocked window are dropped. Typing and clicks stay
-  // queued for after the box.
+  // A close request that waits in the queue (made while a search ran, say)
+  // is taken now: once the box is up Qt drops the window system's close
+  // requests to the blocked window, and only on X11 does
+  // BlockedCloseWatcher keep them. Typing and clicks stay queued for after
+  // the box.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   // Parented, the box is transient for the window: window managers keep it
   // above the window, minimise and restore it with the window, and list it
@@ -344,20 +380,27 @@ void TfmExample::changeEvent(QEvent* event) {
 }
 
 void TfmExample::keyPressEvent(QKeyEvent* event) {
-  // Enter reaches the window from the input field and the buttons, which
-  // ignore it; the transcript keeps it as a line break. A plain QWidget has no
-  // default button, so OK is clicked here, unless Close has the focus.
+  // Enter reaches the window from the input field, which ignores it; the
+  // transcript keeps it as a line break, and the default button clicks
+  // itself. A plain QWidget has no default button of its own, so the one
+  // drawn as the default is clicked here: OK, unless Close has the focus.
   if (IsEnter(*event) && !ModifierHeld(*event)) {
-    (focusWidget() == bbClose ? bbClose : bbRun)->click();
+    (bbClose->isDefault() ? bbClose : bbRun)->click();
     return;
   }
   QWidget::keyPressEvent(event);
 }
 
 bool TfmExample::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == bbClose &&
+      (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    const bool close_focused = event->type() == QEvent::FocusIn;
+    bbRun->setDefault(!close_focused);
+    bbClose->setDefault(close_focused);
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
-    if (watched == bbRun && IsEnter(key) && ModifierHeld(key)) return true;
+    if ((watched == bbRun || watched == bbClose) && IsEnter(key) && ModifierHeld(key)) return true;
     if (paste_running_ && key.key() == Qt::Key_Escape) {
       EndPaste();
       return true;

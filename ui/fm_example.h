@@ -13,6 +13,7 @@
 
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/window_operations.h"
+#include "ui/window_system.h"
 
 class QCloseEvent;
 class QFrame;
@@ -62,9 +63,10 @@ class TfmExample : public QWidget, public WindowOperations {
   // Whether a paste is under way; it ends by itself, by Escape or by closing.
   bool pasting() const { return paste_running_; }
 
-  // Numbers are submitted for at most this long before their lines are
-  // written and the window returns to its event loop; one number's own
-  // search can take longer.
+  // The text is read and numbers are submitted for at most this long before
+  // their lines are written and the window returns to its event loop; one
+  // number's own search, or one step of reading
+  // (EntryDialogue::kPasteReadBytes), can take longer.
   static constexpr int kPasteSliceMs = 10;
   // Nor more numbers than write this many lines: appending to the transcript
   // costs several microseconds a line, more than submitting a small
@@ -84,10 +86,12 @@ class TfmExample : public QWidget, public WindowOperations {
   // One press of OK.
   void bbRunClick();
   // Ctrl+Shift+V or the field's menu: the whole clipboard to the dialogue.
-  // Reads the text and submits its first slice; the rest follows from the
-  // event loop.
+  // Hands the text over and runs the first slice, which reads the text and
+  // submits its numbers as far as it gets; the rest follows from the event
+  // loop.
   void PasteEquation(const QString& text);
-  // Submits pasted numbers for up to kPasteSliceMs and writes their lines.
+  // Reads the pasted text or submits its numbers for up to kPasteSliceMs,
+  // and writes their lines.
   void PasteSlice();
   // Ends the running paste, whether it is done or not, and gives the field,
   // OK and the title back.
@@ -134,6 +138,9 @@ class TfmExample : public QWidget, public WindowOperations {
   int handling_ = 0;
   bool close_pending_ = false;
   bool closing_ = false;
+  // A close request from the window manager while a message box is up
+  // would be dropped by Qt; this makes it one of those kept above.
+  BlockedCloseWatcher close_watcher_{*this, [this] { close(); }};
   // A paste holds the title: "Thinking..." from its first search to its end,
   // instead of a change before and after every equation.
   bool paste_running_ = false;

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
@@ -37,6 +39,16 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
   // QLineEdit's own 2 px would put the first digit against the frame's inner
   // edge, which some styles draw thick (the GTK 3 theme's focus frame).
   setTextMargins(2, 0, 2, 0);
+  // The mask shows an empty cell as a blank, which a proportional font draws
+  // at half a digit's width or less: the caret after blank cells would stand
+  // left of where the next digit goes. In a fixed-pitch font every cell is
+  // as wide as a digit; the size and weight stay the window's. (Word
+  // spacing would widen only the last blank of each run.)
+  QFont fixed = font();
+  fixed.setFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+  fixed.setStyleHint(QFont::Monospace);
+  fixed.setFixedPitch(true);
+  setFont(fixed);
   // Covers the refusals of the mask itself too, such as a digit typed after
   // the last cell.
   connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });

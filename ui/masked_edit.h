@@ -21,6 +21,9 @@ namespace quelbrin {
 //   than a selection of blanks;
 // - a click into the blank cells right of the text puts the caret right
 //   after the text;
+// - a blank cell is drawn as wide as a digit (the field's font is the
+//   system's fixed-pitch one), so the caret stands where the next digit
+//   will go;
 // - Escape restores the text held at focus-in or at the last assign();
 // - Ctrl+Shift+V and the context menu's "Вставить урав&нение" hand the whole
 //   clipboard to equationPasted, for the window to submit, and leave the cells

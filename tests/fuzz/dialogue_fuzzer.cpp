@@ -425,11 +425,10 @@ void CheckSubmission(quelbrin::EntryDialogue& dialogue, RecordingWindow& window,
   Require(SameState(dialogue, model));
 }
 
-// A canonical decimal short enough for the input field, or the stand-in for
-// a longer number.
+// A canonical decimal, or the stand-in for a sum beyond 64 bits.
 bool IsSubmissionText(std::string_view text) {
   if (text == quelbrin::kOutOfRangeText) return true;
-  if (text.empty() || text.size() > 11) return false;
+  if (text.empty()) return false;
   if (text == "0") return true;
   if (text.front() == '-') text.remove_prefix(1);
   return IsPositiveDecimal(text);
@@ -500,7 +499,9 @@ void CheckPaste(quelbrin::EntryDialogue& dialogue, RecordingWindow& window, Mode
   CheckPastedNumbers(*numbers, model.step == 0);
   std::size_t pos = 0;
   for (const std::string& number : numbers->texts) {
-    Require(pos < calls.size() && calls[pos] == Call{Op::kSetInput, number});
+    // The field shows the first eleven characters; the whole number is
+    // what the dialogue reads.
+    Require(pos < calls.size() && calls[pos] == Call{Op::kSetInput, number.substr(0, 11)});
     const std::int32_t step = model.step;
     pos = CheckCalls(calls, pos + 1, model, number);
     if (model.step == step) break;  // refused: the paste ends with its report

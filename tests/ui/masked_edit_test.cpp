@@ -34,7 +34,7 @@ void Type(QWidget* widget, const QString& text) {
   }
 }
 
-enum FocusWay { kTab, kProgram, kMouse };
+enum FocusWay { kTab, kProgram, kMouse, kActivation };
 
 }  // namespace
 
@@ -54,6 +54,7 @@ class MaskedEditTest : public QObject {
   void pasting();
   void focusFromElsewhere_data();
   void focusFromElsewhere();
+  void blankCellsAreDigitWide();
   void escapeRestoresTextHeldAtFocusIn();
   void contextMenuPasteLeavesBlanks();
   void wholeEquationPaste_data();
@@ -212,6 +213,8 @@ void MaskedEditTest::focusFromElsewhere_data() {
   QTest::newRow("Tab selects every cell") << int(kTab) << "123" << true;
   QTest::newRow("focus set by the program selects every cell") << int(kProgram) << "123" << true;
   QTest::newRow("a click selects every cell too") << int(kMouse) << "123" << true;
+  // As when the window comes back from another one, by mouse or keyboard.
+  QTest::newRow("the window's activation selects every cell") << int(kActivation) << "123" << true;
   QTest::newRow("an empty field shows the caret instead") << int(kTab) << "" << false;
   QTest::newRow("a click into an empty field as well") << int(kMouse) << "" << false;
 }
@@ -231,6 +234,13 @@ void MaskedEditTest::focusFromElsewhere() {
     case kProgram:
       field_->setFocus();
       break;
+    case kActivation:
+      // Then the press that activated the window, which must not place the
+      // caret either.
+      field_->setFocus(Qt::ActiveWindowFocusReason);
+      QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(field_->width() - 4, field_->height() / 2));
+      break;
     case kMouse:
       // Right of every blank cell: a caret placed here would refuse every key.
       QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier,
@@ -243,6 +253,23 @@ void MaskedEditTest::focusFromElsewhere() {
   // A second click, with the focus already there, places the caret.
   QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier, QPoint(3, field_->height() / 2));
   QCOMPARE(field_->selectedText(), QString());
+}
+
+void MaskedEditTest::blankCellsAreDigitWide() {
+  // The caret stands where it would after as many digits, blank cells
+  // before it or not, and after the eleventh cell it is inside the field.
+  const auto caret_x = [this](const QString& text, int cell) {
+    field_->assign(text);
+    field_->setCursorPosition(cell);
+    return field_->inputMethodQuery(Qt::ImCursorRectangle).toRectF().left();
+  };
+  for (int cell = 1; cell <= MaskedEdit::kCells; ++cell) {
+    const qreal digits = caret_x(QStringLiteral("8").repeated(MaskedEdit::kCells), cell);
+    QVERIFY2(qAbs(caret_x(QString(), cell) - digits) < 1, qPrintable(QString::number(cell)));
+    QVERIFY2(qAbs(caret_x(QStringLiteral("8 8"), cell) - digits) < 1,
+             qPrintable(QString::number(cell)));
+  }
+  QVERIFY(caret_x(QString(), MaskedEdit::kCells) < field_->width());
 }
 
 void MaskedEditTest::escapeRestoresTextHeldAtFocusIn() {

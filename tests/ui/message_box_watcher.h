@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 // While it lives, dismisses every QMessageBox with a key press, as a user
 // would: it waits until the box is the active window, records what the box
@@ -43,6 +45,8 @@ class MessageBoxWatcher : public QObject {
   }
 
   const QList<Seen>& seen() const { return seen_; }
+  // Runs once a box is recorded, before it is dismissed.
+  void set_before_dismiss(std::function<void()> action) { before_dismiss_ = std::move(action); }
   int forced_closes() const { return forced_closes_; }
 
  private:
@@ -55,6 +59,7 @@ class MessageBoxWatcher : public QObject {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (box != nullptr && box->isActiveWindow()) {
       Record(*box);
+      if (before_dismiss_) before_dismiss_();
       QWidget* target = QApplication::focusWidget();
       QTest::keyClick(target != nullptr ? target : box, key_);
       waiting_.invalidate();
@@ -95,4 +100,5 @@ class MessageBoxWatcher : public QObject {
   QElapsedTimer waiting_;
   QList<Seen> seen_;
   int forced_closes_ = 0;
+  std::function<void()> before_dismiss_;
 };

@@ -4,13 +4,17 @@
 # straight after start-up, which only works when the window takes the
 # keyboard itself, a refused degree that proves the equation was finished,
 # then Alt+C and the closing notice. Passes when the program ends with status
-# 0 once the notice is dismissed.
+# 0 once the notice is dismissed. Then, with SEND_CLOSE_REQUEST given, a
+# second run: a refused degree's message box, and while it is up the window
+# manager's close request to the window, which Qt itself would drop; once the
+# box is dismissed the closing notice must follow.
 #
-# Usage: smoke_xvfb.sh PATH_TO_QUELBRIN
+# Usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST]
 # Exits 77 (skipped) when xvfb-run, Xvfb, xauth or xdotool is missing.
 set -euo pipefail
 
-program=${1:?usage: smoke_xvfb.sh PATH_TO_QUELBRIN}
+program=${1:?usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST]}
+send_close=${2:-}
 
 if [[ "${SMOKE_INSIDE_XVFB:-}" != 1 ]]; then
   for tool in xvfb-run Xvfb xauth xdotool; do
@@ -20,7 +24,7 @@ if [[ "${SMOKE_INSIDE_XVFB:-}" != 1 ]]; then
     fi
   done
   export SMOKE_INSIDE_XVFB=1
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$program"
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$program" "$send_close"
 fi
 
 export QT_QPA_PLATFORM=xcb
@@ -86,8 +90,34 @@ xdotool search --onlyvisible --name "^$title\$" >/dev/null || fail "the window v
 wait_for_focus "$notice"
 xdotool key Return
 
-status=0
-timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end after the notice"
-wait "$pid" || status=$?
-[[ "$status" == 0 ]] || fail "the program ended with status $status"
+# Waits for the program to end and checks that it ended with status 0.
+expect_clean_end() {
+  local status=0
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end after the notice"
+  wait "$pid" || status=$?
+  [[ "$status" == 0 ]] || fail "the program ended with status $status"
+}
+expect_clean_end
 echo "PASSED: the program ended with status 0"
+
+[[ -n "$send_close" ]] || exit 0
+"$program" &
+pid=$!
+main=$(wait_for_window "$title")
+wait_for_focus "$main"
+xdotool type --delay 20 -- 0
+xdotool key Return
+box=$(wait_for_window "$box_title")
+wait_for_focus "$box"
+"$send_close" "$main" || fail "could not send the close request"
+sleep 0.5  # time for the program to take the request, and to drop it if it would
+xdotool search --onlyvisible --name "^$title\$" >/dev/null || fail "the window closed under its message box"
+xdotool key Escape
+# The notice is a box of its own, with the same title as the one dismissed.
+notice=$(timeout 10 bash -c "until id=\$(xdotool search --onlyvisible --name '^$box_title\$' 2>/dev/null | grep -vx '$box' | head -n 1); [[ -n \$id ]]; do sleep 0.1; done; echo \$id") ||
+  fail "no closing notice followed the close request made while a message box was up"
+echo "closing notice in window $notice after the close request made under the box"
+wait_for_focus "$notice"
+xdotool key Return
+expect_clean_end
+echo "PASSED: the close request made under a message box was honoured"

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <memory>
@@ -72,6 +74,7 @@ class WindowTest : public QObject {
 
   void startsWithPromptAndFocusInField();
   void tabCyclesThroughControls();
+  void defaultLookFollowsFocus();
   void layoutShowsPromptsAndNumbersWhole();
   void controlsKeepOffTheEdges();
   void screenReadersGetNames();
@@ -86,6 +89,7 @@ class WindowTest : public QObject {
   void longPasteLeavesLoopRunning_data();
   void longPasteLeavesLoopRunning();
   void closeQueuedBeforeRefusalIsHonoured();
+  void closeWhileBoxIsUpIsHonoured();
   void focusFromAnotherWindowSelectsAll();
   void clickRightOfTextPutsCaretAfterIt_data();
   void clickRightOfTextPutsCaretAfterIt();
@@ -168,6 +172,28 @@ void WindowTest::tabCyclesThroughControls() {
     QTest::keyClick(Focus(), Qt::Key_Tab);
     QCOMPARE(Focus(), next);
   }
+}
+
+void WindowTest::defaultLookFollowsFocus() {
+  const QImage default_ok = ok_->grab().toImage();
+  // From the field: the transcript, then OK.
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  QCOMPARE(Focus(), ok_);
+  QVERIFY(ok_->isDefault());
+  // A focused default button is told from one that only is the default.
+  QVERIFY(ok_->grab().toImage() != default_ok);
+  // With Close focused Enter presses Close, the only button drawn as the
+  // default then.
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  QCOMPARE(Focus(), close_);
+  QVERIFY(close_->isDefault());
+  QVERIFY(!ok_->isDefault());
+  QTest::keyClick(Focus(), Qt::Key_Tab);
+  QCOMPARE(Focus(), input_);
+  QVERIFY(ok_->isDefault());
+  QVERIFY(!close_->isDefault());
+  QCOMPARE(ok_->grab().toImage(), default_ok);
 }
 
 void WindowTest::layoutShowsPromptsAndNumbersWhole() {
@@ -380,16 +406,32 @@ void WindowTest::longPasteLeavesLoopRunning_data() {
 
 void WindowTest::longPasteLeavesLoopRunning() {
   QFETCH(int, interruption);
-  constexpr int kEquations = 30000;
+  constexpr int kEquations = 100000;
   QGuiApplication::clipboard()->setText(QStringLiteral("2 1 0 -1\n").repeated(kEquations));
   const QString heading = Q(quelbrin::kRootsHeading);
   TitleChangeCounter titles(*window_);
   MessageBoxWatcher watcher;
-  // A timer of the test's own: it can only fire between the paste's slices.
+  // A timer of the test's own: it can only fire between the paste's slices,
+  // each of which writes its lines to the transcript in one edit.
   int ticks_while_pasting = 0;
+  int ticks_since_write = 0;
+  int writes = 0;
+  int writes_without_tick = 0;
+  connect(transcript_->document(), &QTextDocument::contentsChange, this, [&] {
+    if (!window_->pasting()) return;
+    // The first slice runs within the key press itself.
+    if (++writes > 1 && ticks_since_write == 0) ++writes_without_tick;
+    ticks_since_write = 0;
+  });
   QTimer ticker;
+  ticker.setTimerType(Qt::PreciseTimer);
   connect(&ticker, &QTimer::timeout, this, [&] {
     if (!window_->pasting()) return;
+    ++ticks_since_write;
+    // Counted from the first search on, which the reading of the text may
+    // take several slices to reach; a stopped paste then has a title to
+    // give back.
+    if (window_->windowTitle() != Q(quelbrin::kBusyTitle)) return;
     if (++ticks_while_pasting != 3) return;
     switch (interruption) {
       case kEscape:
@@ -412,12 +454,15 @@ void WindowTest::longPasteLeavesLoopRunning() {
   // While it runs the field takes no typing and OK does nothing.
   QVERIFY(input_->isReadOnly());
   QVERIFY(!ok_->isEnabled());
-  QTRY_VERIFY_WITH_TIMEOUT(!window_->pasting(), 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->pasting(), 600000);
   QVERIFY(ticks_while_pasting >= 3);
+  // The event loop ran between every two slices.
+  QCOMPARE(writes_without_tick, 0);
+  if (interruption == kNone) QVERIFY2(writes > 100, qPrintable(QString::number(writes)));
 
   const qsizetype solved = transcript_->toPlainText().count(heading);
   QCOMPARE(window_->windowTitle(), QStringLiteral("Dorvath's Quelbrin"));
-  // "Thinking..." once, and the title back once.
+  // "Thinking..." once, and the title back once: far below the ten allowed.
   QCOMPARE(titles.changes(), 2);
   if (interruption == kNone) {
     QCOMPARE(solved, kEquations);
@@ -445,10 +490,10 @@ void WindowTest::longPasteLeavesLoopRunning() {
 }
 
 void WindowTest::closeQueuedBeforeRefusalIsHonoured() {
-  // A close from the window system that waits in the queue while a long
-  // paste is read; the paste then ends in a refusal.
-  QGuiApplication::clipboard()->setText(QStringLiteral("1 ").repeated(100000) +
-                                        QStringLiteral("zz"));
+  // A close from the window system that waits in the queue while a paste
+  // is read, within the paste's first step; the paste then ends in a
+  // refusal.
+  QGuiApplication::clipboard()->setText(QStringLiteral("1 ").repeated(1000) + QStringLiteral("zz"));
   MessageBoxWatcher watcher;
   QCoreApplication::postEvent(window_->windowHandle(), new QCloseEvent);
   QTest::keyClick(input_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
@@ -466,6 +511,22 @@ void WindowTest::closeQueuedBeforeRefusalIsHonoured() {
     QVERIFY(!box.flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!box.flags.testFlag(Qt::WindowMaximizeButtonHint));
   }
+}
+
+void WindowTest::closeWhileBoxIsUpIsHonoured() {
+  // A close made while the refusal's box is up, as BlockedCloseWatcher makes
+  // the window manager's close request that Qt drops.
+  MessageBoxWatcher watcher;
+  int closes = 0;
+  watcher.set_before_dismiss([&] {
+    if (closes++ == 0) window_->close();
+  });
+  Enter(QStringLiteral("0"));
+  QTRY_VERIFY(!window_->isVisible());
+  QCOMPARE(watcher.forced_closes(), 0);
+  QCOMPARE(watcher.seen().size(), 2);
+  QCOMPARE(watcher.seen()[0].text, Q(quelbrin::kBadDegreeMessage));
+  QCOMPARE(watcher.seen()[1].text, Q(quelbrin::kClosingNotice));
 }
 
 void WindowTest::focusFromAnotherWindowSelectsAll() {
