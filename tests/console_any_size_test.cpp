@@ -28,6 +28,7 @@
 #include "dialogue/big_equation_line.h"
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/equation_line.h"
+#include "line_case.h"
 #include "solver/lifted_roots.h"
 
 namespace quelbrin {
@@ -37,12 +38,6 @@ ConsoleOptions AnySizeMode() {
   ConsoleOptions options = RootsMode();
   options.any_size = true;
   return options;
-}
-
-std::string Messages(const std::vector<std::string>& messages) {
-  std::string text;
-  for (const std::string& message : messages) text += "quelbrin-cli: " + message + "\n";
-  return text;
 }
 
 std::string Text(const fmpz_t value) {
@@ -175,16 +170,6 @@ TEST(AnySizeLines, AgreeWithTheBoundedLineModeWithinTheWindowsLimits) {
   EXPECT_EQ(any_size.err, "");
   EXPECT_EQ(any_size.status, 0);
 }
-
-struct LineCase {
-  const char* name;
-  std::string input;
-  std::string out;
-  // The messages, each without "quelbrin-cli: " and its line feed.
-  std::vector<std::string> messages;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 const std::string kBadDegree(kAnySizeBadDegreeMessage);
 const std::string kNotAnInteger(kNotAnIntegerMessage);

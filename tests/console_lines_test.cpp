@@ -15,6 +15,7 @@
 #include "console_run.h"
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/equation_line.h"
+#include "line_case.h"
 
 namespace quelbrin {
 namespace {
@@ -23,22 +24,6 @@ const std::string kBadDegree(kBadDegreeMessage);
 const std::string kBadCoefficient(kBadCoefficientMessage);
 const std::string kZeroLeading(kZeroLeadingMessage);
 const std::string kExtraNumber(kExtraNumberMessage);
-
-struct LineCase {
-  const char* name;
-  std::string input;
-  std::string out;
-  // The messages, each without "quelbrin-cli: " and its line feed.
-  std::vector<std::string> messages;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
-
-std::string Messages(const std::vector<std::string>& messages) {
-  std::string text;
-  for (const std::string& message : messages) text += "quelbrin-cli: " + message + "\n";
-  return text;
-}
 
 class LineModeTest : public testing::TestWithParam<LineCase> {};
 

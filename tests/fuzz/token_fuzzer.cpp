@@ -22,21 +22,18 @@
 #include "console/token_reader.h"
 #include "dialogue/number_text.h"
 #include "tests/console_run.h"
+#include "tests/fuzz/console_fuzz.h"
 #include "tests/fuzz/reference_number.h"
 
 namespace {
 
 using quelbrin::fuzz::CanonicalValue;
+using quelbrin::fuzz::IsSeparator;
+using quelbrin::fuzz::Lines;
+using quelbrin::fuzz::MemoryFile;
 using quelbrin::fuzz::ReferenceCanonical;
 using quelbrin::fuzz::ReferenceTrim;
-
-void Require(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-bool IsSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+using quelbrin::fuzz::Require;
 
 void CheckFolding(std::string_view bytes, std::size_t piece) {
   std::string token;
@@ -77,28 +74,6 @@ Verdict ModelLine(std::string_view line) {
     if (!value || (i == 1 && *value == "0")) return Verdict::kRefused;
   }
   return Verdict::kEquation;
-}
-
-// A file in memory holding `text`, read from its start.
-int MemoryFile(std::string_view text) {
-  const int fd = memfd_create("line-mode", 0);
-  Require(fd >= 0);
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    Require(written > 0);
-    done += static_cast<std::size_t>(written);
-  }
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  Require(start == text.size());  // every output line is ended
-  return lines;
 }
 
 void CheckLineMode(std::string_view input) {
