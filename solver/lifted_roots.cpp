@@ -394,9 +394,13 @@ void EvaluateWithSlopes(const fmpz_poly_t s, const fmpz_t modulus, const fmpz* p
   const slong length = fmpz_poly_length(s);
   std::vector<ulong> residues(static_cast<std::size_t>(length * w));
   Fmpz r;
-  for (slong i = 0; i < length; ++i) {
-    fmpz_mod(r.v, s->coeffs + i, modulus);
-    fmpz_get_ui_array(residues.data() + i * w, w, r.v);
+  if (w == 1) {
+    for (slong i = 0; i < length; ++i) residues[i] = fmpz_fdiv_ui(s->coeffs + i, m.words[0]);
+  } else {
+    for (slong i = 0; i < length; ++i) {
+      fmpz_mod(r.v, s->coeffs + i, modulus);
+      fmpz_get_ui_array(residues.data() + i * w, w, r.v);
+    }
   }
   std::vector<ulong> scaled(static_cast<std::size_t>(count * w));
   for (slong j = 0; j < count; ++j) {
@@ -442,53 +446,74 @@ void EvaluateWithSlopes(const fmpz_poly_t s, const fmpz_t modulus, const fmpz* p
   }
 }
 
-// s(a/b) modulo a word prime not dividing b is zero: the cheap necessary
-// condition run before the exact division.
-bool VanishesModulo(const fmpz_poly_t s, const fmpq_t candidate, ulong q) {
-  nmod_t mod;
-  nmod_init(&mod, q);
-  const ulong x =
-      n_mulmod2_preinv(fmpz_fdiv_ui(fmpq_numref(candidate), q),
-                       n_invmod(fmpz_fdiv_ui(fmpq_denref(candidate), q), q), q, mod.ninv);
-  ulong value = 0;
-  for (slong i = fmpz_poly_degree(s); i >= 0; --i)
-    value = nmod_add(n_mulmod2_preinv(value, x, q, mod.ninv), fmpz_fdiv_ui(s->coeffs + i, q), mod);
-  return value == 0;
-}
-
-// Whether b x - a divides s over the integers, by synthetic division from the
-// top. A true quotient's coefficients are at most 2^(n-1) ||s||_2 (Mignotte),
-// so a partial quotient beyond that ends the test.
-bool DividesExactly(const fmpz_poly_t s, const fmpz_t a, const fmpz_t b) {
-  const slong n = fmpz_poly_degree(s);
-  const flint_bitcnt_t cap = static_cast<flint_bitcnt_t>(n) +
-                             static_cast<flint_bitcnt_t>(FLINT_ABS(fmpz_poly_max_bits(s))) + 64;
-  Fmpz q, t;
-  if (!fmpz_divisible(s->coeffs + n, b)) return false;
-  fmpz_divexact(q.v, s->coeffs + n, b);
-  for (slong i = n - 1; i >= 1; --i) {
-    fmpz_mul(t.v, a, q.v);
-    fmpz_add(t.v, t.v, s->coeffs + i);
-    if (!fmpz_divisible(t.v, b)) return false;
-    fmpz_divexact(q.v, t.v, b);
-    if (fmpz_bits(q.v) > cap) return false;
+// The exact test of candidate roots of s: the cheap necessary conditions
+// first (the ends' divisibility, one evaluation modulo the word prime
+// `check_prime`, which divides no denominator), then the exact division.
+class RootCheck {
+ public:
+  RootCheck(const fmpz_poly_t s, ulong check_prime) : s_(s), q_(check_prime) {
+    nmod_init(&mod_, q_);
   }
-  fmpz_mul(t.v, a, q.v);
-  fmpz_add(t.v, t.v, s->coeffs + 0);
-  return fmpz_is_zero(t.v) != 0;
-}
 
-// Whether the reduced fraction `candidate` is a root of s: the cheap
-// necessary conditions first (the ends' divisibility, one evaluation modulo
-// the word prime `check_prime`, which divides no denominator), then the exact
-// division.
-bool IsRoot(const fmpz_poly_t s, const fmpq_t candidate, ulong check_prime) {
-  const fmpz* num = fmpq_numref(candidate);
-  const fmpz* den = fmpq_denref(candidate);
-  return !fmpz_is_zero(num) && fmpz_divisible(fmpz_poly_lead(s), den) &&
-         fmpz_divisible(s->coeffs + 0, num) && VanishesModulo(s, candidate, check_prime) &&
-         DividesExactly(s, num, den);
-}
+  // Whether the reduced fraction `candidate` is a root of s.
+  bool IsRoot(const fmpq_t candidate) {
+    const fmpz* num = fmpq_numref(candidate);
+    const fmpz* den = fmpq_denref(candidate);
+    return !fmpz_is_zero(num) && fmpz_divisible(fmpz_poly_lead(s_), den) &&
+           fmpz_divisible(s_->coeffs + 0, num) && VanishesModulo(candidate) &&
+           DividesExactly(num, den);
+  }
+
+ private:
+  // s(a/b) modulo q is zero; s modulo q is reduced once, at the first call.
+  bool VanishesModulo(const fmpq_t candidate) {
+    if (residues_.empty()) {
+      residues_.resize(static_cast<std::size_t>(fmpz_poly_length(s_)));
+      for (std::size_t i = 0; i < residues_.size(); ++i)
+        residues_[i] = fmpz_fdiv_ui(s_->coeffs + i, q_);
+    }
+    const ulong x =
+        n_mulmod2_preinv(fmpz_fdiv_ui(fmpq_numref(candidate), q_),
+                         n_invmod(fmpz_fdiv_ui(fmpq_denref(candidate), q_), q_), q_, mod_.ninv);
+    ulong value = 0;
+    for (std::size_t i = residues_.size(); i-- > 0;)
+      value = nmod_add(n_mulmod2_preinv(value, x, q_, mod_.ninv), residues_[i], mod_);
+    return value == 0;
+  }
+
+  // Whether b x - a divides s over the integers, by synthetic division from
+  // the top. A true quotient's coefficients are at most 2^(n-1) ||s||_2
+  // (Mignotte), so a partial quotient beyond that ends the test.
+  bool DividesExactly(const fmpz_t a, const fmpz_t b) {
+    const fmpz_poly_struct* s = s_;
+    const slong n = fmpz_poly_degree(s);
+    const flint_bitcnt_t cap = static_cast<flint_bitcnt_t>(n) +
+                               static_cast<flint_bitcnt_t>(FLINT_ABS(fmpz_poly_max_bits(s))) + 64;
+    Fmpz q, t;
+    if (!fmpz_divisible(s->coeffs + n, b)) return false;
+    fmpz_divexact(q.v, s->coeffs + n, b);
+    const bool integer = fmpz_is_one(b) != 0;
+    for (slong i = n - 1; i >= 1; --i) {
+      fmpz_mul(t.v, a, q.v);
+      fmpz_add(t.v, t.v, s->coeffs + i);
+      if (integer) {
+        fmpz_swap(q.v, t.v);
+      } else {
+        if (!fmpz_divisible(t.v, b)) return false;
+        fmpz_divexact(q.v, t.v, b);
+      }
+      if (fmpz_bits(q.v) > cap) return false;
+    }
+    fmpz_mul(t.v, a, q.v);
+    fmpz_add(t.v, t.v, s->coeffs + 0);
+    return fmpz_is_zero(t.v) != 0;
+  }
+
+  const fmpz_poly_struct* s_;
+  ulong q_;
+  nmod_t mod_;
+  std::vector<ulong> residues_;
+};
 
 // The rational roots of s among the lifts of its simple roots `roots` modulo
 // p. The roots are lifted all together by Newton steps that double the
@@ -509,8 +534,8 @@ std::vector<BigFraction> LiftRoots(const std::vector<ulong>& residues, const fmp
   Fmpz prime, previous, modulus;
   fmpz_set_ui(prime.v, p);
   fmpz_set_ui(previous.v, p);
-  FmpzPoly derivative;
-  fmpz_poly_derivative(derivative.v, s);
+  RootCheck check(s, check_prime);
+  FmpzPoly derivative;  // for the remainder tree only
   fmpz* values = _fmpz_vec_init(count);
   fmpz* slopes = _fmpz_vec_init(count);
   fmpq_t candidate;
@@ -527,6 +552,7 @@ std::vector<BigFraction> LiftRoots(const std::vector<ulong>& residues, const fmp
     if (step && count <= kHornerPoints) {
       EvaluateWithSlopes(s, modulus.v, roots, count, values, slopes);
     } else if (step) {
+      if (fmpz_poly_is_zero(derivative.v)) fmpz_poly_derivative(derivative.v, s);
       // The roots are roots modulo `previous`, and `modulus` divides its
       // square, so s'(root)^-1 is needed only modulo `previous`: the
       // derivative is evaluated at half the precision.
@@ -555,7 +581,7 @@ std::vector<BigFraction> LiftRoots(const std::vector<ulong>& residues, const fmp
       const bool reconstructed =
           last ? fmpq_reconstruct_fmpz_2(candidate, roots + j, modulus.v, num_bound, den_bound)
                : fmpq_reconstruct_fmpz(candidate, roots + j, modulus.v);
-      if (reconstructed && IsRoot(s, candidate, check_prime)) {
+      if (reconstructed && check.IsRoot(candidate)) {
         found.emplace_back(candidate);
       } else if (!last) {
         fmpz_swap(roots + open, roots + j);  // still open
