@@ -5,6 +5,7 @@
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
+#include <flint/fmpz_vec.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -93,7 +94,62 @@ void TimesBinomial(Poly& poly, slong m, slong c) {
   fmpz_poly_clear(f);
 }
 
-enum class Family { Deg10kWide, Deg100k, Unity100k, Unity5040TimesRandom, NoRoot10k, Deg1M };
+// Times x - i for every i in -bound..bound.
+void TimesConsecutiveRoots(Poly& poly, slong bound) {
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  std::vector<slong> values;
+  for (slong i = -bound; i <= bound; ++i) values.push_back(i);
+  fmpz* r = _fmpz_vec_init(static_cast<slong>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) fmpz_set_si(r + i, values[i]);
+  fmpz_poly_product_roots_fmpz_vec(f, r, static_cast<slong>(values.size()));
+  fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  _fmpz_vec_clear(r, static_cast<slong>(values.size()));
+  fmpz_poly_clear(f);
+}
+
+// Times the cyclotomic polynomials of order 1..last.
+void TimesCyclotomics(Poly& poly, ulong last) {
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  for (ulong m = 1; m <= last; ++m) {
+    fmpz_poly_cyclotomic(f, m);
+    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  }
+  fmpz_poly_clear(f);
+}
+
+// Times `count` random factors of degree 1 or 2 with coefficients in
+// -bound..bound and non-zero ends.
+void TimesSmallFactors(Poly& poly, int count, slong bound, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  for (int i = 0; i < count; ++i) {
+    const slong degree = 1 + static_cast<slong>(rng() % 2);
+    fmpz_poly_zero(f);
+    for (slong j = 0; j <= degree; ++j) {
+      slong c = static_cast<slong>(rng() % static_cast<ulong>(2 * bound + 1)) - bound;
+      if (c == 0 && (j == 0 || j == degree)) c = 1;
+      fmpz_poly_set_coeff_si(f, j, c);
+    }
+    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  }
+  fmpz_poly_clear(f);
+}
+
+enum class Family {
+  Deg10kWide,
+  Deg100k,
+  Unity100k,
+  Unity5040TimesRandom,
+  NoRoot10k,
+  Deg1M,
+  Consecutive1201,
+  Cyclotomic1To150,
+  SmallFactors200,
+  Unity5040TimesWide,
+};
 
 void Build(Poly& poly, Family family) {
   switch (family) {
@@ -118,6 +174,19 @@ void Build(Poly& poly, Family family) {
     case Family::Deg1M:
       TimesPlantedRoots(poly, 2, 8, 7);
       TimesRandom(poly, 1000000 - 2, 0, 8);
+      break;
+    case Family::Consecutive1201:
+      TimesConsecutiveRoots(poly, 600);
+      break;
+    case Family::Cyclotomic1To150:
+      TimesCyclotomics(poly, 150);
+      break;
+    case Family::SmallFactors200:
+      TimesSmallFactors(poly, 200, 20, 9);
+      break;
+    case Family::Unity5040TimesWide:
+      TimesBinomial(poly, 5040, -1);
+      TimesRandom(poly, 1000, 256, 10);
       break;
   }
 }
@@ -164,6 +233,14 @@ BENCHMARK_CAPTURE(BM_Lifted, XPow100000Minus1, Family::Unity100k)->Unit(benchmar
 BENCHMARK_CAPTURE(BM_Lifted, XPow5040Minus1TimesDeg1000, Family::Unity5040TimesRandom)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Lifted, Deg10k_NoRoot, Family::NoRoot10k)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lifted, Consecutive1201, Family::Consecutive1201)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lifted, Cyclotomic1To150, Family::Cyclotomic1To150)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lifted, SmallFactors200, Family::SmallFactors200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Lifted, XPow5040Minus1TimesDeg1000Wide, Family::Unity5040TimesWide)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Lifted, Deg1M_Small, Family::Deg1M)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

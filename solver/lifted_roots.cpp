@@ -112,6 +112,9 @@ constexpr std::size_t kScreenBatch = 6;
 // Up to this many roots are lifted by Horner's rule, more by FLINT's
 // remainder tree.
 constexpr slong kHornerPoints = 32;
+// From this many candidate roots at one precision on, they are confirmed by
+// one division by their product.
+constexpr std::size_t kBatchRoots = 8;
 
 struct ScreenedPrime {
   ulong prime;
@@ -222,19 +225,23 @@ std::optional<ScreenedPrime> SimpleScreenedPrime(const fmpz_poly_t poly,
   return std::nullopt;
 }
 
-// A word prime not dividing lc(S) at which every root of the squarefree S is
+// A prime not dividing lc(S) at which every root of the squarefree S is
 // simple, with its roots, for equations whose roots meet modulo every
 // screened prime. Draws until one qualifies, which happens unless the prime
-// divides the discriminant of S, a non-zero integer with finitely many prime
-// factors.
+// divides lc(S) or the discriminant of S, non-zero integers with finitely
+// many prime factors. The first draws are of 16 bits, since nmod_poly_roots
+// costs about log2(p) modular squarings; each failure draws 4 bits longer,
+// up to 40 bits, so a discriminant with many small prime factors costs a few
+// draws more.
 ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, std::mt19937_64& rng) {
-  for (;;) {
-    // 40-bit primes: nmod_poly_roots costs log2(p) modular squarings.
-    const ulong p = n_nextprime((rng() >> 24) | (ulong{1} << 39), 1);
+  for (unsigned bits = 16;; bits = std::min(bits + 4, 40u)) {
+    const ulong p = n_nextprime((rng() >> (65 - bits)) | (ulong{1} << (bits - 1)), 1);
     if (fmpz_fdiv_ui(fmpz_poly_lead(squarefree), p) == 0) continue;
-    NmodPoly reduced(p), derivative(p);
+    NmodPoly reduced(p), derivative(p), common(p);
     fmpz_poly_get_nmod_poly(reduced.v, squarefree);
     nmod_poly_derivative(derivative.v, reduced.v);
+    // A root modulo p is multiple exactly when it is a root of gcd(S, S').
+    nmod_poly_gcd(common.v, reduced.v, derivative.v);
     nmod_poly_factor_t factors;
     nmod_poly_factor_init(factors);
     nmod_poly_roots(factors, reduced.v, 0);
@@ -243,7 +250,7 @@ ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, std::mt19937_64& rn
     for (slong i = 0; i < factors->num && simple; ++i) {
       // Each factor is monic x - r.
       const ulong r = nmod_neg(nmod_poly_get_coeff_ui(factors->p + i, 0), reduced.v->mod);
-      simple = nmod_poly_evaluate_nmod(derivative.v, r) != 0;
+      simple = nmod_poly_degree(common.v) == 0 || nmod_poly_evaluate_nmod(common.v, r) != 0;
       found.roots.push_back(r);
     }
     nmod_poly_factor_clear(factors);
@@ -449,28 +456,40 @@ void EvaluateWithSlopes(const fmpz_poly_t s, const fmpz_t modulus, const fmpz* p
 // The exact test of candidate roots of s: the cheap necessary conditions
 // first (the ends' divisibility, one evaluation modulo the word prime
 // `check_prime`, which divides no denominator), then the exact division.
+// Each root found is divided out, so the tests run on the rest R of s, whose
+// roots are the roots of s not yet found; a candidate from an open lift is
+// never one found already, since the roots modulo p are distinct.
 class RootCheck {
  public:
-  RootCheck(const fmpz_poly_t s, ulong check_prime) : s_(s), q_(check_prime) {
+  RootCheck(const fmpz_poly_t s, ulong check_prime) : rest_(s), q_(check_prime) {
     nmod_init(&mod_, q_);
   }
 
-  // Whether the reduced fraction `candidate` is a root of s.
-  bool IsRoot(const fmpq_t candidate) {
+  // Whether R is a constant, so that no root is left.
+  bool Exhausted() const { return fmpz_poly_degree(rest_) < 1; }
+
+  // Whether the reduced fraction `candidate` passes the ends' divisibility:
+  // a non-zero a/b with b | lc(R) and a | R(0).
+  bool Plausible(const fmpq_t candidate) const {
     const fmpz* num = fmpq_numref(candidate);
-    const fmpz* den = fmpq_denref(candidate);
-    return !fmpz_is_zero(num) && fmpz_divisible(fmpz_poly_lead(s_), den) &&
-           fmpz_divisible(s_->coeffs + 0, num) && VanishesModulo(candidate) &&
-           DividesExactly(num, den);
+    return !fmpz_is_zero(num) && fmpz_divisible(fmpz_poly_lead(rest_), fmpq_denref(candidate)) &&
+           fmpz_divisible(rest_->coeffs + 0, num);
   }
 
- private:
-  // s(a/b) modulo q is zero; s modulo q is reduced once, at the first call.
+  // Whether the plausible reduced fraction `candidate` is a root of R; if
+  // so, it is divided out.
+  bool IsRoot(const fmpq_t candidate) {
+    return VanishesModulo(candidate) &&
+           DividesExactly(fmpq_numref(candidate), fmpq_denref(candidate));
+  }
+
+  // R(a/b) modulo q is zero; R modulo q is reduced once, at the first call
+  // after each division.
   bool VanishesModulo(const fmpq_t candidate) {
     if (residues_.empty()) {
-      residues_.resize(static_cast<std::size_t>(fmpz_poly_length(s_)));
+      residues_.resize(static_cast<std::size_t>(fmpz_poly_length(rest_)));
       for (std::size_t i = 0; i < residues_.size(); ++i)
-        residues_[i] = fmpz_fdiv_ui(s_->coeffs + i, q_);
+        residues_[i] = fmpz_fdiv_ui(rest_->coeffs + i, q_);
     }
     const ulong x =
         n_mulmod2_preinv(fmpz_fdiv_ui(fmpq_numref(candidate), q_),
@@ -481,35 +500,82 @@ class RootCheck {
     return value == 0;
   }
 
-  // Whether b x - a divides s over the integers, by synthetic division from
-  // the top. A true quotient's coefficients are at most 2^(n-1) ||s||_2
-  // (Mignotte), so a partial quotient beyond that ends the test.
-  bool DividesExactly(const fmpz_t a, const fmpz_t b) {
-    const fmpz_poly_struct* s = s_;
-    const slong n = fmpz_poly_degree(s);
-    const flint_bitcnt_t cap = static_cast<flint_bitcnt_t>(n) +
-                               static_cast<flint_bitcnt_t>(FLINT_ABS(fmpz_poly_max_bits(s))) + 64;
-    Fmpz q, t;
-    if (!fmpz_divisible(s->coeffs + n, b)) return false;
-    fmpz_divexact(q.v, s->coeffs + n, b);
-    const bool integer = fmpz_is_one(b) != 0;
-    for (slong i = n - 1; i >= 1; --i) {
-      fmpz_mul(t.v, a, q.v);
-      fmpz_add(t.v, t.v, s->coeffs + i);
-      if (integer) {
-        fmpz_swap(q.v, t.v);
-      } else {
-        if (!fmpz_divisible(t.v, b)) return false;
-        fmpz_divexact(q.v, t.v, b);
-      }
-      if (fmpz_bits(q.v) > cap) return false;
-    }
-    fmpz_mul(t.v, a, q.v);
-    fmpz_add(t.v, t.v, s->coeffs + 0);
-    return fmpz_is_zero(t.v) != 0;
+  // Whether every one of the distinct plausible reduced fractions is a root
+  // of R: the product g of their b x - a divides R over the integers. The
+  // factors are primitive and pairwise coprime, so g | R over the rationals
+  // exactly when each is a root, and then over the integers too by Gauss's
+  // lemma, g being primitive. One division replaces a synthetic division per
+  // root; if it succeeds, they are divided out.
+  bool AllRoots(const std::vector<const fmpq*>& candidates) {
+    FmpzPoly g, q;
+    Product(g.v, candidates, 0, candidates.size());
+    if (!fmpz_poly_divides(q.v, rest_, g.v)) return false;
+    Replace(q.v);
+    return true;
   }
 
-  const fmpz_poly_struct* s_;
+ private:
+  void Replace(fmpz_poly_t quotient) {
+    fmpz_poly_swap(own_.v, quotient);
+    rest_ = own_.v;
+    residues_.clear();
+  }
+
+  // Whether b x - a divides R over the integers, by synthetic division from
+  // the top, which leaves the quotient Q in place of R when it does. A true
+  // quotient's coefficients are at most 2^(n-1) ||R||_2 (Mignotte), so a
+  // partial quotient beyond that ends the test.
+  bool DividesExactly(const fmpz_t a, const fmpz_t b) {
+    const fmpz_poly_struct* r = rest_;
+    const slong n = fmpz_poly_degree(r);
+    const flint_bitcnt_t cap = static_cast<flint_bitcnt_t>(n) +
+                               static_cast<flint_bitcnt_t>(FLINT_ABS(fmpz_poly_max_bits(r))) + 64;
+    if (!fmpz_divisible(r->coeffs + n, b)) return false;
+    FmpzPoly quotient;
+    fmpz_poly_fit_length(quotient.v, n);
+    fmpz* q = quotient.v->coeffs;  // q[i] is the coefficient of x^i in Q
+    fmpz_divexact(q + n - 1, r->coeffs + n, b);
+    const bool integer = fmpz_is_one(b) != 0;
+    Fmpz t;
+    for (slong i = n - 1; i >= 1; --i) {
+      fmpz_mul(t.v, a, q + i);
+      fmpz_add(t.v, t.v, r->coeffs + i);
+      if (integer) {
+        fmpz_swap(q + i - 1, t.v);
+      } else {
+        if (!fmpz_divisible(t.v, b)) return false;
+        fmpz_divexact(q + i - 1, t.v, b);
+      }
+      if (fmpz_bits(q + i - 1) > cap) return false;
+    }
+    fmpz_mul(t.v, a, q + 0);
+    fmpz_add(t.v, t.v, r->coeffs + 0);
+    if (!fmpz_is_zero(t.v)) return false;
+    _fmpz_poly_set_length(quotient.v, n);
+    _fmpz_poly_normalise(quotient.v);
+    Replace(quotient.v);
+    return true;
+  }
+
+  // The product of b x - a over candidates[begin, end), as a balanced tree.
+  static void Product(fmpz_poly_t out, const std::vector<const fmpq*>& candidates,
+                      std::size_t begin, std::size_t end) {
+    if (end - begin == 1) {
+      fmpz_poly_zero(out);
+      fmpz_poly_set_coeff_fmpz(out, 1, fmpq_denref(candidates[begin]));
+      fmpz_poly_set_coeff_fmpz(out, 0, fmpq_numref(candidates[begin]));
+      fmpz_neg(out->coeffs + 0, out->coeffs + 0);
+      return;
+    }
+    FmpzPoly right;
+    const std::size_t middle = begin + (end - begin) / 2;
+    Product(out, candidates, begin, middle);
+    Product(right.v, candidates, middle, end);
+    fmpz_poly_mul(out, out, right.v);
+  }
+
+  const fmpz_poly_struct* rest_;  // s itself until the first root is divided out
+  FmpzPoly own_;
   ulong q_;
   nmod_t mod_;
   std::vector<ulong> residues_;
@@ -518,41 +584,44 @@ class RootCheck {
 // The rational roots of s among the lifts of its simple roots `roots` modulo
 // p. The roots are lifted all together by Newton steps that double the
 // precision; `exponents` runs from 1 up to k, and p^k > 2 N D where N bounds
-// the numerators and D the denominators. At each precision s is reduced once
-// and evaluated at all the roots still open by FLINT's multipoint
-// evaluation. A lift whose balanced reconstruction already is a root is
-// settled there: the lift of a simple root is unique, and that root is one.
-// Only the lifts that are not rational roots go on to p^k, where the bounded
-// reconstruction decides them.
-std::vector<BigFraction> LiftRoots(const std::vector<ulong>& residues, const fmpz_poly_t s, ulong p,
-                                   const std::vector<ulong>& exponents, const fmpz_t num_bound,
-                                   const fmpz_t den_bound, ulong check_prime) {
+// the numerators and D the denominators. At each precision s and s' are
+// evaluated at all the roots still open, by Horner's rule for few points and
+// small degrees, by FLINT's remainder tree otherwise. A lift whose balanced
+// reconstruction already is a root is settled there, at p itself too: the
+// lift of a simple root is unique, and that root is one. Only the lifts that
+// are not rational roots go on to p^k, where the bounded reconstruction
+// decides them.
+std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& residues,
+                                                  const fmpz_poly_t s, ulong p,
+                                                  const std::vector<ulong>& exponents,
+                                                  const fmpz_t num_bound, const fmpz_t den_bound,
+                                                  ulong check_prime, bool presume) {
   std::vector<BigFraction> found;
-  slong count = static_cast<slong>(residues.size());
-  fmpz* roots = _fmpz_vec_init(count);
+  const slong total = static_cast<slong>(residues.size());
+  slong count = total;
+  fmpz* roots = _fmpz_vec_init(total);
   for (slong j = 0; j < count; ++j) fmpz_set_ui(roots + j, residues[static_cast<std::size_t>(j)]);
   Fmpz prime, previous, modulus;
   fmpz_set_ui(prime.v, p);
   fmpz_set_ui(previous.v, p);
   RootCheck check(s, check_prime);
   FmpzPoly derivative;  // for the remainder tree only
-  fmpz* values = _fmpz_vec_init(count);
-  fmpz* slopes = _fmpz_vec_init(count);
-  fmpq_t candidate;
-  fmpq_init(candidate);
+  fmpz* values = _fmpz_vec_init(total);
+  fmpz* slopes = _fmpz_vec_init(total);
+  fmpq* candidates = _fmpq_vec_init(total);
+  std::vector<char> plausible(static_cast<std::size_t>(total));
   fmpz_mod_ctx_t full, half;
   fmpz_mod_ctx_init(full, prime.v);
   fmpz_mod_ctx_init(half, prime.v);
-  for (std::size_t i = 1; i < exponents.size() && count > 0; ++i) {
+  for (std::size_t i = 0; i < exponents.size() && count > 0 && !check.Exhausted(); ++i) {
     fmpz_pow_ui(modulus.v, prime.v, exponents[i]);
-    fmpz_mod_ctx_set_modulus(full, modulus.v);
-    fmpz_mod_ctx_set_modulus(half, previous.v);
-    // A step from p to p itself only reconstructs.
-    const bool step = exponents[i] > exponents[i - 1];
+    const bool step = i > 0 && exponents[i] > exponents[i - 1];
     if (step && count <= kHornerPoints) {
       EvaluateWithSlopes(s, modulus.v, roots, count, values, slopes);
     } else if (step) {
       if (fmpz_poly_is_zero(derivative.v)) fmpz_poly_derivative(derivative.v, s);
+      fmpz_mod_ctx_set_modulus(full, modulus.v);
+      fmpz_mod_ctx_set_modulus(half, previous.v);
       // The roots are roots modulo `previous`, and `modulus` divides its
       // square, so s'(root)^-1 is needed only modulo `previous`: the
       // derivative is evaluated at half the precision.
@@ -567,7 +636,7 @@ std::vector<BigFraction> LiftRoots(const std::vector<ulong>& residues, const fmp
       fmpz_mod_poly_clear(slope, half);
     }
     const bool last = i + 1 == exponents.size();
-    slong open = 0;
+    std::vector<const fmpq*> batch;
     for (slong j = 0; j < count; ++j) {
       if (step) {
         // s'(root) is a unit modulo p^k because it is one modulo p.
@@ -579,10 +648,20 @@ std::vector<BigFraction> LiftRoots(const std::vector<ulong>& residues, const fmp
         fmpz_mod(roots + j, roots + j, modulus.v);
       }
       const bool reconstructed =
-          last ? fmpq_reconstruct_fmpz_2(candidate, roots + j, modulus.v, num_bound, den_bound)
-               : fmpq_reconstruct_fmpz(candidate, roots + j, modulus.v);
-      if (reconstructed && check.IsRoot(candidate)) {
-        found.emplace_back(candidate);
+          last ? fmpq_reconstruct_fmpz_2(candidates + j, roots + j, modulus.v, num_bound, den_bound)
+               : fmpq_reconstruct_fmpz(candidates + j, roots + j, modulus.v);
+      plausible[static_cast<std::size_t>(j)] = reconstructed && check.Plausible(candidates + j);
+      if (plausible[static_cast<std::size_t>(j)]) batch.push_back(candidates + j);
+    }
+    // Many candidates are tried together first; if one of them is no root,
+    // each is tried on its own.
+    const bool all = !presume && batch.size() >= kBatchRoots && check.AllRoots(batch);
+    slong open = 0;
+    for (slong j = 0; j < count; ++j) {
+      if (plausible[static_cast<std::size_t>(j)] &&
+          (all ||
+           (presume ? check.VanishesModulo(candidates + j) : check.IsRoot(candidates + j)))) {
+        found.emplace_back(candidates + j);
       } else if (!last) {
         fmpz_swap(roots + open, roots + j);  // still open
         ++open;
@@ -593,10 +672,23 @@ std::vector<BigFraction> LiftRoots(const std::vector<ulong>& residues, const fmp
   }
   fmpz_mod_ctx_clear(full);
   fmpz_mod_ctx_clear(half);
-  fmpq_clear(candidate);
-  _fmpz_vec_clear(values, static_cast<slong>(residues.size()));
-  _fmpz_vec_clear(slopes, static_cast<slong>(residues.size()));
-  _fmpz_vec_clear(roots, static_cast<slong>(residues.size()));
+  _fmpq_vec_clear(candidates, total);
+  _fmpz_vec_clear(values, total);
+  _fmpz_vec_clear(slopes, total);
+  _fmpz_vec_clear(roots, total);
+  if (presume) {
+    // Every presumed root is confirmed at the end, together when there are
+    // many.
+    std::vector<const fmpq*> presumed;
+    for (const BigFraction& root : found) presumed.push_back(root.Value());
+    RootCheck confirm(s, check_prime);
+    const bool confirmed =
+        presumed.size() >= kBatchRoots
+            ? confirm.AllRoots(presumed)
+            : std::all_of(presumed.begin(), presumed.end(),
+                          [&](const fmpq* root) { return confirm.IsRoot(root); });
+    if (!confirmed) return std::nullopt;
+  }
   return found;
 }
 
@@ -670,12 +762,19 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   std::vector<ulong> exponents{k};
   while (exponents.back() > 1) exponents.push_back((exponents.back() + 1) / 2);
   std::reverse(exponents.begin(), exponents.end());
-  if (k == 1) exponents.push_back(1);  // one step at p itself, which reconstructs
 
   const ulong check_prime = DrawWordPrime(rng, den_bound.v);
-  for (BigFraction& root :
-       LiftRoots(lifting.roots, s, lifting.prime, exponents, num_bound.v, den_bound.v, check_prime))
-    roots.push_back(std::move(root));
+  // A candidate that passes the ends' divisibility and vanishes modulo the
+  // check prime is presumed a root and lifted no further; all of them are
+  // confirmed exactly at the end. Should one fail, which takes a candidate
+  // that vanishes modulo a random 62-bit prime without being a root, the
+  // lifting is run again confirming each candidate where it is met.
+  std::optional<std::vector<BigFraction>> lifted = LiftRoots(
+      lifting.roots, s, lifting.prime, exponents, num_bound.v, den_bound.v, check_prime, true);
+  if (!lifted)
+    lifted = LiftRoots(lifting.roots, s, lifting.prime, exponents, num_bound.v, den_bound.v,
+                       check_prime, false);
+  for (BigFraction& root : *lifted) roots.push_back(std::move(root));
   std::sort(roots.begin(), roots.end(), ListedBefore);
   return roots;
 }
