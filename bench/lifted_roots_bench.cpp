@@ -9,8 +9,10 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "solver/lifted_roots.h"
@@ -226,35 +228,65 @@ void BM_FlintFactor(benchmark::State& state, Family family) {
   state.counters["roots"] = static_cast<double>(linear);
 }
 
-BENCHMARK_CAPTURE(BM_Lifted, Deg10k_256bit_5roots, Family::Deg10kWide)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, Deg100k_64bit_3roots, Family::Deg100k)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, XPow100000Minus1, Family::Unity100k)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, XPow5040Minus1TimesDeg1000, Family::Unity5040TimesRandom)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, Deg10k_NoRoot, Family::NoRoot10k)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, Consecutive1201, Family::Consecutive1201)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, Cyclotomic1To150, Family::Cyclotomic1To150)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, SmallFactors200, Family::SmallFactors200)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, XPow5040Minus1TimesDeg1000Wide, Family::Unity5040TimesWide)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, Deg1M_Small, Family::Deg1M)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+struct Row {
+  const char* name;
+  Family family;
+  // fmpz_poly_factor finishes within minutes on this machine.
+  bool factor;
+};
 
-// Minutes per row on this machine, so one iteration each; x^100000 - 1 and
-// (x^5040 - 1) times a degree-1000 factor did not finish within four minutes
-// and are left out. --benchmark_filter=BM_Lifted runs the search alone.
-BENCHMARK_CAPTURE(BM_FlintFactor, Deg10k_256bit_5roots, Family::Deg10kWide)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_FlintFactor, Deg10k_NoRoot, Family::NoRoot10k)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// The factorisation of x^100000 - 1, of (x^5040 - 1) times a degree-1000
+// factor and of the degree-100 000 equation did not finish within four
+// minutes, nor that of the degree-10^6 one.
+constexpr Row kRows[] = {
+    {"Deg10k_256bit_5roots", Family::Deg10kWide, true},
+    {"Deg100k_64bit_3roots", Family::Deg100k, false},
+    {"XPow100000Minus1", Family::Unity100k, false},
+    {"XPow5040Minus1TimesDeg1000", Family::Unity5040TimesRandom, false},
+    {"XPow5040Minus1TimesDeg1000Wide", Family::Unity5040TimesWide, false},
+    {"Deg10k_NoRoot", Family::NoRoot10k, true},
+    {"Consecutive1201", Family::Consecutive1201, true},
+    {"Cyclotomic1To150", Family::Cyclotomic1To150, true},
+    {"SmallFactors200", Family::SmallFactors200, true},
+    {"Deg1M_Small", Family::Deg1M, false},
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// With --write-equations, prints each equation instead of timing anything:
+// its name, its degree and its coefficients from the highest power down, one
+// equation a line, so that other programs can be timed on the same input.
+// Otherwise runs the lifted search on each (BM_Lifted/NAME) and, where it
+// finishes within minutes, FLINT's factorisation once (BM_FlintFactor/NAME).
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--write-equations") {
+    for (const Row& row : kRows) {
+      Poly poly;
+      Build(poly, row.family);
+      std::printf("%s %ld", row.name, fmpz_poly_degree(poly.Get()));
+      for (slong i = fmpz_poly_degree(poly.Get()); i >= 0; --i) {
+        std::putchar(' ');
+        fmpz_fprint(stdout, poly.Get()->coeffs + i);
+      }
+      std::putchar('\n');
+    }
+    return 0;
+  }
+  for (const Row& row : kRows) {
+    auto* lifted = benchmark::RegisterBenchmark((std::string("BM_Lifted/") + row.name).c_str(),
+                                                BM_Lifted, row.family)
+                       ->Unit(benchmark::kMillisecond);
+    if (row.family == Family::Deg1M) lifted->Iterations(1);
+  }
+  for (const Row& row : kRows)
+    if (row.factor)
+      benchmark::RegisterBenchmark((std::string("BM_FlintFactor/") + row.name).c_str(),
+                                   BM_FlintFactor, row.family)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -769,8 +769,10 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   // confirmed exactly at the end. Should one fail, which takes a candidate
   // that vanishes modulo a random 62-bit prime without being a root, the
   // lifting is run again confirming each candidate where it is met.
-  std::optional<std::vector<BigFraction>> lifted = LiftRoots(
-      lifting.roots, s, lifting.prime, exponents, num_bound.v, den_bound.v, check_prime, true);
+  std::optional<std::vector<BigFraction>> lifted;
+  if (!tuning.confirm_each)
+    lifted = LiftRoots(lifting.roots, s, lifting.prime, exponents, num_bound.v, den_bound.v,
+                       check_prime, true);
   if (!lifted)
     lifted = LiftRoots(lifting.roots, s, lifting.prime, exponents, num_bound.v, den_bound.v,
                        check_prime, false);
