@@ -237,7 +237,8 @@ struct Row {
 
 // The factorisation of x^100000 - 1, of (x^5040 - 1) times a degree-1000
 // factor and of the degree-100 000 equation did not finish within four
-// minutes, nor that of the degree-10^6 one.
+// minutes, that of the cyclotomic product within five, and the degree-10^6
+// one is not tried.
 constexpr Row kRows[] = {
     {"Deg10k_256bit_5roots", Family::Deg10kWide, true},
     {"Deg100k_64bit_3roots", Family::Deg100k, false},
@@ -246,7 +247,7 @@ constexpr Row kRows[] = {
     {"XPow5040Minus1TimesDeg1000Wide", Family::Unity5040TimesWide, false},
     {"Deg10k_NoRoot", Family::NoRoot10k, true},
     {"Consecutive1201", Family::Consecutive1201, true},
-    {"Cyclotomic1To150", Family::Cyclotomic1To150, true},
+    {"Cyclotomic1To150", Family::Cyclotomic1To150, false},
     {"SmallFactors200", Family::SmallFactors200, true},
     {"Deg1M_Small", Family::Deg1M, false},
 };

@@ -63,7 +63,7 @@ if $lifted; then
     if [ "$degree" -gt 200000 ]; then continue; fi
     {
       printf 'default(parisizemax, "4G");\nP = Pol(['
-      tr ' ' ',' <<<"$rest"
+      tr ' ' ',' <<<"$rest" | tr -d '\n'
       printf ']);\nk = 0; t = getabstime(); '
       printf 'until((k >= 3 && getabstime() - t >= 500) || getabstime() - t >= 2000, r = nfroots(, P); k++); '
       printf 'printf("%%s %%.2f %%d\\n", "%s", (getabstime() - t) / k, #r);\n' "$name"

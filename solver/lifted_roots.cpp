@@ -506,9 +506,11 @@ class RootCheck {
 
   // Whether the plausible reduced fraction `candidate` is a root of R; if
   // so, it is divided out.
-  bool IsRoot(const fmpq_t candidate) {
-    return VanishesModulo(candidate) &&
-           DividesExactly(fmpq_numref(candidate), fmpq_denref(candidate));
+  bool IsRoot(const fmpq_t candidate) { return VanishesModulo(candidate) && Proves(candidate); }
+
+  // The same without the word test, for candidates that have passed it.
+  bool Proves(const fmpq_t candidate) {
+    return DividesExactly(fmpq_numref(candidate), fmpq_denref(candidate));
   }
 
   // R(a/b) modulo q is zero; R modulo q is reduced once, at the first call
@@ -714,7 +716,7 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
         presumed.size() >= kBatchRoots
             ? confirm.AllRoots(presumed)
             : std::all_of(presumed.begin(), presumed.end(),
-                          [&](const fmpq* root) { return confirm.IsRoot(root); });
+                          [&](const fmpq* root) { return confirm.Proves(root); });
     if (!confirmed) return std::nullopt;
   }
   return found;
