@@ -2,6 +2,7 @@
 // against complete factorisation by FLINT on the same equations.
 
 #include <benchmark/benchmark.h>
+#include <flint/flint.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
@@ -266,8 +267,9 @@ int main(int argc, char** argv) {
       Build(poly, row.family);
       std::printf("%s %ld", row.name, fmpz_poly_degree(poly.Get()));
       for (slong i = fmpz_poly_degree(poly.Get()); i >= 0; --i) {
-        std::putchar(' ');
-        fmpz_fprint(stdout, poly.Get()->coeffs + i);
+        char* text = fmpz_get_str(nullptr, 10, poly.Get()->coeffs + i);
+        std::printf(" %s", text);
+        flint_free(text);
       }
       std::putchar('\n');
     }
