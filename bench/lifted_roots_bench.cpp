@@ -141,6 +141,28 @@ void TimesSmallFactors(Poly& poly, int count, slong bound, std::uint64_t seed) {
   fmpz_poly_clear(f);
 }
 
+// Times `count` factors x^2 - d with d random of `bits` bits, so that half
+// of them have roots modulo any odd prime and none has a rational root.
+void TimesQuadratics(Poly& poly, int count, flint_bitcnt_t bits, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  fmpz_t d;
+  fmpz_init(d);
+  for (int i = 0; i < count; ++i) {
+    do {
+      RandomInteger(d, bits, rng, false);
+    } while (fmpz_is_square(d));
+    fmpz_neg(d, d);
+    fmpz_poly_zero(f);
+    fmpz_poly_set_coeff_ui(f, 2, 1);
+    fmpz_poly_set_coeff_fmpz(f, 0, d);
+    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  }
+  fmpz_clear(d);
+  fmpz_poly_clear(f);
+}
+
 enum class Family {
   Deg10kWide,
   Deg100k,
@@ -152,6 +174,7 @@ enum class Family {
   Cyclotomic1To150,
   SmallFactors200,
   Unity5040TimesWide,
+  Quadratics200,
 };
 
 void Build(Poly& poly, Family family) {
@@ -186,6 +209,9 @@ void Build(Poly& poly, Family family) {
       break;
     case Family::SmallFactors200:
       TimesSmallFactors(poly, 200, 20, 9);
+      break;
+    case Family::Quadratics200:
+      TimesQuadratics(poly, 200, 32, 11);
       break;
     case Family::Unity5040TimesWide:
       TimesBinomial(poly, 5040, -1);
@@ -250,6 +276,7 @@ constexpr Row kRows[] = {
     {"Consecutive1201", Family::Consecutive1201, true},
     {"Cyclotomic1To150", Family::Cyclotomic1To150, false},
     {"SmallFactors200", Family::SmallFactors200, true},
+    {"Quadratics200", Family::Quadratics200, true},
     {"Deg1M_Small", Family::Deg1M, false},
 };
 

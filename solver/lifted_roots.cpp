@@ -31,13 +31,17 @@
 // its roots modulo the chosen prime are all simple, else its squarefree part
 // S. Every rational root a/b of P in lowest terms is a root of L, so by the
 // rational root theorem b | lc(L) and a | L(0): |a| <= |L(0)| and
-// 1 <= b <= |lc(L)|. The lifting prime p does not divide lc(L), so b is
+// 1 <= b <= |lc(L)|; and since every complex root z of L has |z| < 2^e and
+// |1/z| < 2^e* (Fujiwara's bound on L and on its reversal),
+// |a| = b |a/b| < |lc(L)| 2^e and b = |a| |b/a| < |a| 2^e*. So |a| <= N, the
+// lesser of |L(0)| and |lc(L)| 2^e, and b <= D, the lesser of |lc(L)| and
+// N 2^e*. The lifting prime p does not divide lc(L), so b is
 // invertible modulo p and a * b^-1 mod p is a root of L modulo p. Every root
 // of L modulo p is checked to be simple (L' does not vanish there), so by
 // Hensel's lemma each has exactly one lift to a root modulo p^k, and the
 // p-adic number a/b is that lift. Rational reconstruction modulo
-// p^k > 2 |L(0)| |lc(L)| finds the unique fraction with |numerator| <= |L(0)|
-// and denominator <= |lc(L)| congruent to the lift, so it returns a/b. Every
+// p^k > 2 N D finds the unique fraction with |numerator| <= N and
+// denominator <= D congruent to the lift, so it returns a/b. Every
 // root modulo p is lifted, so every rational root is reached. The roots of P
 // and of S modulo a prime not dividing lc(P) are the same set, since S | P
 // and P | S^m over the integers; so the screening on P serves both, and a
@@ -78,8 +82,9 @@
 // are evaluated at all the open roots together (up to 32 of them by Horner's
 // rule in Montgomery's form on machine words, one pass over the coefficients
 // for all; more by FLINT's product-tree evaluation), which sums to about
-// twice the work at the final precision of about log2(2 |L(0)| |lc(L)|)
-// bits; a lift that already reconstructs to a root at a lower precision is
+// twice the work at the final precision of about log2(2 N D) bits (the root
+// bounds keep it low for equations of big ends and small roots, such as
+// products of many x^2 - d); a lift that already reconstructs to a root at a lower precision is
 // settled there, so a rational root costs the precision of its own numerator
 // and denominator, and only the lifts that are no rational root reach the
 // bound. The number of roots modulo the chosen prime is the number of
@@ -723,6 +728,24 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
   return found;
 }
 
+// An e with |z| < 2^e for every complex root z of `poly` (degree >= 1), or
+// with |1/z| < 2^e when `reversed` (then poly(0) != 0): Fujiwara's bound
+// |z| <= 2 max_i |c_(n-i) / c_n|^(1/i), each ratio bounded by the bit lengths
+// as |c_(n-i) / c_n| < 2^(bits(c_(n-i)) - bits(c_n) + 1).
+ulong RootBoundBits(const fmpz_poly_t poly, bool reversed) {
+  const slong n = fmpz_poly_degree(poly);
+  const auto coefficient = [&](slong i) { return poly->coeffs + (reversed ? n - i : i); };
+  const slong lead_bits = static_cast<slong>(fmpz_bits(coefficient(n)));
+  ulong largest = 0;
+  for (slong i = 1; i <= n; ++i) {
+    const fmpz* c = coefficient(n - i);
+    if (fmpz_is_zero(c)) continue;
+    const slong excess = static_cast<slong>(fmpz_bits(c)) - lead_bits + 1;
+    if (excess > 0) largest = std::max(largest, static_cast<ulong>((excess + i - 1) / i));
+  }
+  return 1 + largest;
+}
+
 bool ListedBefore(const BigFraction& x, const BigFraction& y) {
   const bool x_zero = fmpz_is_zero(x.Numerator()) != 0, y_zero = fmpz_is_zero(y.Numerator()) != 0;
   if (x_zero != y_zero) return x_zero;
@@ -777,10 +800,18 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   }
   const ScreenedPrime& lifting = *chosen;
 
-  // Bounds of a root a/b of L: |a| <= |L(0)|, b <= |lc(L)|.
-  Fmpz num_bound, den_bound, twice_product, modulus;
+  // Bounds of a root a/b of L: |a| <= |L(0)| and b <= |lc(L)| by the
+  // rational root theorem, |a| = b |a/b| < |lc(L)| 2^e and
+  // b = |a| |b/a| < |a| 2^e* by the bounds on the roots of L and of its
+  // reversal.
+  Fmpz num_bound, den_bound, twice_product, modulus, lead;
+  fmpz_abs(lead.v, fmpz_poly_lead(s));
   fmpz_abs(num_bound.v, s->coeffs + 0);
-  fmpz_abs(den_bound.v, fmpz_poly_lead(s));
+  fmpz_mul_2exp(twice_product.v, lead.v, RootBoundBits(s, false));
+  if (fmpz_cmp(twice_product.v, num_bound.v) < 0) fmpz_set(num_bound.v, twice_product.v);
+  fmpz_set(den_bound.v, lead.v);
+  fmpz_mul_2exp(twice_product.v, num_bound.v, RootBoundBits(s, true));
+  if (fmpz_cmp(twice_product.v, den_bound.v) < 0) fmpz_set(den_bound.v, twice_product.v);
   fmpz_mul(twice_product.v, num_bound.v, den_bound.v);
   fmpz_mul_ui(twice_product.v, twice_product.v, 2);
   ulong k = 1;
@@ -794,7 +825,7 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   while (exponents.back() > 1) exponents.push_back((exponents.back() + 1) / 2);
   std::reverse(exponents.begin(), exponents.end());
 
-  const ulong check_prime = DrawWordPrime(rng, den_bound.v);
+  const ulong check_prime = DrawWordPrime(rng, lead.v);
   // A candidate that passes the ends' divisibility and vanishes modulo the
   // check prime is presumed a root and lifted no further; all of them are
   // confirmed exactly at the end. Should one fail, which takes a candidate

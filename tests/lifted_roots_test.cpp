@@ -306,6 +306,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {std::string("-") + k100 + "/1", std::string(k64) + "/" + k65,
                      std::string("1/") + k100}},
+        // Roots at the bound on the roots' size, far below the constant
+        // term, and at the bound on their reciprocals.
+        KnownAnswer{
+            "RootsAtTheSizeBound",
+            [](BigPoly& p) {
+              p.MultiplyByLinear("1", "18446744073709551616");
+              p.MultiplyByLinear("1", "-55340232221128654849");
+              p.MultiplyByLinear("18446744073709551616", "3");
+              p.MultiplyByBinomial(3, -5);
+              p.MultiplyBy(BigPoly({-7, 0, 2}));
+            },
+            {"18446744073709551616/1", "-55340232221128654849/1", "3/18446744073709551616"}},
         // Cyclotomic families: x^m - 1 has gcd(m, p - 1) roots modulo p.
         KnownAnswer{
             "UnityEven", [](BigPoly& p) { p.MultiplyByBinomial(55440, -1); }, {"1/1", "-1/1"}},
