@@ -141,25 +141,33 @@ void TimesSmallFactors(Poly& poly, int count, slong bound, std::uint64_t seed) {
   fmpz_poly_clear(f);
 }
 
-// Times `count` factors x^2 - d with d random of `bits` bits, so that half
-// of them have roots modulo any odd prime and none has a rational root.
-void TimesQuadratics(Poly& poly, int count, flint_bitcnt_t bits, std::uint64_t seed) {
+// Times `count` factors a x^2 - d with d random of `bits` bits, and a = 1
+// or random of `bits` bits when `wide`, with a d no square: about half of
+// them have roots modulo any odd prime, and none has a rational root.
+void TimesQuadratics(Poly& poly, int count, flint_bitcnt_t bits, bool wide, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   fmpz_poly_t f;
   fmpz_poly_init(f);
-  fmpz_t d;
+  fmpz_t a, d, ad;
+  fmpz_init(a);
   fmpz_init(d);
+  fmpz_init(ad);
   for (int i = 0; i < count; ++i) {
     do {
+      fmpz_one(a);
+      if (wide) RandomInteger(a, bits, rng, false);
       RandomInteger(d, bits, rng, false);
-    } while (fmpz_is_square(d));
+      fmpz_mul(ad, a, d);
+    } while (fmpz_is_zero(a) || fmpz_is_square(ad));
     fmpz_neg(d, d);
     fmpz_poly_zero(f);
-    fmpz_poly_set_coeff_ui(f, 2, 1);
+    fmpz_poly_set_coeff_fmpz(f, 2, a);
     fmpz_poly_set_coeff_fmpz(f, 0, d);
     fmpz_poly_mul(poly.Get(), poly.Get(), f);
   }
+  fmpz_clear(a);
   fmpz_clear(d);
+  fmpz_clear(ad);
   fmpz_poly_clear(f);
 }
 
@@ -175,6 +183,7 @@ enum class Family {
   SmallFactors200,
   Unity5040TimesWide,
   Quadratics200,
+  WideQuadratics200,
 };
 
 void Build(Poly& poly, Family family) {
@@ -211,7 +220,10 @@ void Build(Poly& poly, Family family) {
       TimesSmallFactors(poly, 200, 20, 9);
       break;
     case Family::Quadratics200:
-      TimesQuadratics(poly, 200, 32, 11);
+      TimesQuadratics(poly, 200, 32, false, 11);
+      break;
+    case Family::WideQuadratics200:
+      TimesQuadratics(poly, 200, 32, true, 12);
       break;
     case Family::Unity5040TimesWide:
       TimesBinomial(poly, 5040, -1);
@@ -277,6 +289,7 @@ constexpr Row kRows[] = {
     {"Cyclotomic1To150", Family::Cyclotomic1To150, false},
     {"SmallFactors200", Family::SmallFactors200, true},
     {"Quadratics200", Family::Quadratics200, true},
+    {"WideQuadratics200", Family::WideQuadratics200, true},
     {"Deg1M_Small", Family::Deg1M, false},
 };
 

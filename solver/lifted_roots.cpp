@@ -617,6 +617,32 @@ class RootCheck {
   std::vector<ulong> residues_;
 };
 
+// What the last reconstruction may assume of a root a/b of s.
+struct Bounds {
+  Fmpz numerator;    // |a| <= this
+  Fmpz denominator;  // b <= this
+  Fmpz lead;         // |lc(s)|
+  Fmpz integer;      // |lc(s) a/b| < this
+  // Whether the last precision exceeds twice `integer` rather than
+  // 2 `numerator` `denominator`, and the root is found as an integer.
+  bool by_integer = false;
+};
+
+// The fraction y/lc(s) for the balanced residue y of lc(s) `root` modulo
+// `modulus`, if |y| < bounds.integer: the only fraction a/b with b | lc(s)
+// and |lc(s) a/b| < bounds.integer congruent to `root`, when the modulus
+// exceeds twice that bound.
+bool ScaledInteger(fmpq_t out, const fmpz_t root, const fmpz_t modulus, const Bounds& bounds) {
+  Fmpz y, half;
+  fmpz_mul(y.v, root, bounds.lead.v);
+  fmpz_mod(y.v, y.v, modulus);
+  fmpz_fdiv_q_2exp(half.v, modulus, 1);
+  if (fmpz_cmp(y.v, half.v) > 0) fmpz_sub(y.v, y.v, modulus);
+  if (fmpz_cmpabs(y.v, bounds.integer.v) >= 0) return false;
+  fmpq_set_fmpz_frac(out, y.v, bounds.lead.v);
+  return true;
+}
+
 // The rational roots of s among the lifts of its simple roots `roots` modulo
 // p. The roots are lifted all together by Newton steps that double the
 // precision; `exponents` runs from 1 up to k, and p^k > 2 N D where N bounds
@@ -630,8 +656,8 @@ class RootCheck {
 std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& residues,
                                                   const fmpz_poly_t s, ulong p,
                                                   const std::vector<ulong>& exponents,
-                                                  const fmpz_t num_bound, const fmpz_t den_bound,
-                                                  ulong check_prime, bool presume) {
+                                                  const Bounds& bounds, ulong check_prime,
+                                                  bool presume) {
   std::vector<BigFraction> found;
   const slong total = static_cast<slong>(residues.size());
   slong count = total;
@@ -684,8 +710,10 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
         fmpz_mod(roots + j, roots + j, modulus.v);
       }
       const bool reconstructed =
-          last ? fmpq_reconstruct_fmpz_2(candidates + j, roots + j, modulus.v, num_bound, den_bound)
-               : fmpq_reconstruct_fmpz(candidates + j, roots + j, modulus.v);
+          !last               ? fmpq_reconstruct_fmpz(candidates + j, roots + j, modulus.v)
+          : bounds.by_integer ? ScaledInteger(candidates + j, roots + j, modulus.v, bounds)
+                              : fmpq_reconstruct_fmpz_2(candidates + j, roots + j, modulus.v,
+                                                        bounds.numerator.v, bounds.denominator.v);
       plausible[static_cast<std::size_t>(j)] = reconstructed && check.Plausible(candidates + j);
       if (plausible[static_cast<std::size_t>(j)]) batch.push_back(candidates + j);
     }
@@ -803,20 +831,27 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   // Bounds of a root a/b of L: |a| <= |L(0)| and b <= |lc(L)| by the
   // rational root theorem, |a| = b |a/b| < |lc(L)| 2^e and
   // b = |a| |b/a| < |a| 2^e* by the bounds on the roots of L and of its
-  // reversal.
-  Fmpz num_bound, den_bound, twice_product, modulus, lead;
-  fmpz_abs(lead.v, fmpz_poly_lead(s));
-  fmpz_abs(num_bound.v, s->coeffs + 0);
-  fmpz_mul_2exp(twice_product.v, lead.v, RootBoundBits(s, false));
-  if (fmpz_cmp(twice_product.v, num_bound.v) < 0) fmpz_set(num_bound.v, twice_product.v);
-  fmpz_set(den_bound.v, lead.v);
-  fmpz_mul_2exp(twice_product.v, num_bound.v, RootBoundBits(s, true));
-  if (fmpz_cmp(twice_product.v, den_bound.v) < 0) fmpz_set(den_bound.v, twice_product.v);
-  fmpz_mul(twice_product.v, num_bound.v, den_bound.v);
+  // reversal; and y = lc(L) a/b is an integer with |y| < |lc(L)| 2^e.
+  Bounds bounds;
+  fmpz_abs(bounds.lead.v, fmpz_poly_lead(s));
+  Fmpz twice_product, twice_integer, modulus;
+  fmpz_abs(bounds.numerator.v, s->coeffs + 0);
+  fmpz_mul_2exp(bounds.integer.v, bounds.lead.v, RootBoundBits(s, false));
+  if (fmpz_cmp(bounds.integer.v, bounds.numerator.v) < 0)
+    fmpz_set(bounds.numerator.v, bounds.integer.v);
+  fmpz_set(bounds.denominator.v, bounds.lead.v);
+  fmpz_mul_2exp(twice_product.v, bounds.numerator.v, RootBoundBits(s, true));
+  if (fmpz_cmp(twice_product.v, bounds.denominator.v) < 0)
+    fmpz_set(bounds.denominator.v, twice_product.v);
+  fmpz_mul(twice_product.v, bounds.numerator.v, bounds.denominator.v);
   fmpz_mul_ui(twice_product.v, twice_product.v, 2);
+  fmpz_mul_ui(twice_integer.v, bounds.integer.v, 2);
+  // The final reconstruction is the one that needs the lower precision.
+  bounds.by_integer = fmpz_cmp(twice_integer.v, twice_product.v) < 0;
+  const fmpz* target = bounds.by_integer ? twice_integer.v : twice_product.v;
   ulong k = 1;
   fmpz_set_ui(modulus.v, lifting.prime);
-  while (fmpz_cmp(modulus.v, twice_product.v) <= 0) {
+  while (fmpz_cmp(modulus.v, target) <= 0) {
     fmpz_mul_ui(modulus.v, modulus.v, lifting.prime);
     ++k;
   }
@@ -825,7 +860,7 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   while (exponents.back() > 1) exponents.push_back((exponents.back() + 1) / 2);
   std::reverse(exponents.begin(), exponents.end());
 
-  const ulong check_prime = DrawWordPrime(rng, lead.v);
+  const ulong check_prime = DrawWordPrime(rng, bounds.lead.v);
   // A candidate that passes the ends' divisibility and vanishes modulo the
   // check prime is presumed a root and lifted no further; all of them are
   // confirmed exactly at the end. Should one fail, which takes a candidate
@@ -833,11 +868,9 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   // lifting is run again confirming each candidate where it is met.
   std::optional<std::vector<BigFraction>> lifted;
   if (!tuning.confirm_each)
-    lifted = LiftRoots(lifting.roots, s, lifting.prime, exponents, num_bound.v, den_bound.v,
-                       check_prime, true);
+    lifted = LiftRoots(lifting.roots, s, lifting.prime, exponents, bounds, check_prime, true);
   if (!lifted)
-    lifted = LiftRoots(lifting.roots, s, lifting.prime, exponents, num_bound.v, den_bound.v,
-                       check_prime, false);
+    lifted = LiftRoots(lifting.roots, s, lifting.prime, exponents, bounds, check_prime, false);
   for (BigFraction& root : *lifted) roots.push_back(std::move(root));
   std::sort(roots.begin(), roots.end(), ListedBefore);
   return roots;
