@@ -43,6 +43,7 @@ trap 'rm -rf "$work"' EXIT
 
 if $lifted; then
   cmake --build build -j"$(nproc)" --target quelbrin_lifted_bench >/dev/null
+  echo "PARI/GP $(gp --version-short), $(nproc) processors; load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
   bench=build/bench/quelbrin_lifted_bench
   "$bench" --write-equations | grep -E "^[^ ]*($filter)[^ ]* " >"$work/equations" || {
     echo "no lifted benchmark equation matches '$filter'" >&2
@@ -87,6 +88,7 @@ if $lifted; then
            (best != "" && $2 > 0) ? sprintf("%.0fx", best / $2) : "-",
            $3, ($1 in pr) ? pr[$1] : "-", $4 }' \
     "$work/pari.out" "$work/flint.out" "$work/lifted.out"
+  echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   exit 0
 fi
 

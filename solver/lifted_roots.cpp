@@ -26,86 +26,88 @@
 
 #include "solver/residue_roots.h"
 
-// Why no root is missed. Let P be the polynomial with the content and the
-// zero roots divided out, and L the polynomial that is lifted: P itself when
-// its roots modulo the chosen prime are all simple, else its squarefree part
-// S. Every rational root a/b of P in lowest terms is a root of L, so by the
-// rational root theorem b | lc(L) and a | L(0): |a| <= |L(0)| and
-// 1 <= b <= |lc(L)|; and since every complex root z of L has |z| < 2^e and
-// |1/z| < 2^e* (Fujiwara's bound on L and on its reversal),
-// |a| = b |a/b| < |lc(L)| 2^e and b = |a| |b/a| < |a| 2^e*. So |a| <= N, the
-// lesser of |L(0)| and |lc(L)| 2^e, and b <= D, the lesser of |lc(L)| and
-// N 2^e*. The lifting prime p does not divide lc(L), so b is
-// invertible modulo p and a * b^-1 mod p is a root of L modulo p. Every root
-// of L modulo p is checked to be simple (L' does not vanish there), so by
-// Hensel's lemma each has exactly one lift to a root modulo p^k, and the
-// p-adic number a/b is that lift. Rational reconstruction modulo
-// p^k > 2 N D finds the unique fraction with |numerator| <= N and
-// denominator <= D congruent to the lift, so it returns a/b. Every
+// Why no root is missed. Let P be the polynomial with the content and the zero
+// roots divided out, and L the polynomial that is lifted: P itself when its
+// roots modulo the chosen prime are all simple, else its squarefree part S.
+// Every rational root a/b of P in lowest terms is a root of L, so by the
+// rational root theorem b | lc(L) and a | L(0): |a| <= |L(0)| and 1 <= b <=
+// |lc(L)|; and since every complex root z of L has |z| < 2^e and |1/z| < 2^e*
+// (Fujiwara's bound on L and on its reversal), |a| = b |a/b| < |lc(L)| 2^e and
+// b = |a| |b/a| < |a| 2^e*. So |a| <= N, the lesser of |L(0)| and |lc(L)| 2^e,
+// and b <= D, the lesser of |lc(L)| and N 2^e*. The lifting prime p does not
+// divide lc(L), so b is invertible modulo p and a * b^-1 mod p is a root of L
+// modulo p. Every root of L modulo p is checked to be simple (L' does not
+// vanish there), so by Hensel's lemma each has exactly one lift to a root
+// modulo p^k, and the p-adic number a/b is that lift. Rational reconstruction
+// modulo p^k > 2 N D finds the unique fraction with |numerator| <= N and
+// denominator <= D congruent to the lift, so it returns a/b. Where that needs
+// less precision, the last step takes instead the balanced residue y of lc(L)
+// times the lift modulo p^k > 2 |lc(L)| 2^e: the integer lc(L) a/b is congruent
+// to it and below |lc(L)| 2^e in size, so it is y, and y/lc(L) is a/b. Every
 // root modulo p is lifted, so every rational root is reached. The roots of P
-// and of S modulo a prime not dividing lc(P) are the same set, since S | P
-// and P | S^m over the integers; so the screening on P serves both, and a
-// prime at which P has no root proves that P has none. Candidates from roots
-// modulo p that are not rational roots are discarded only by exact tests, and
-// every fraction listed has passed an exact division, so what is listed is
-// exactly the set of rational roots, whichever primes were drawn.
+// and of S modulo a prime not dividing lc(P) are the same set, since S | P and
+// P | S^m over the integers; so the screening on P serves both, and a prime at
+// which P has no root proves that P has none. Candidates from roots modulo p
+// that are not rational roots are discarded only by exact tests, and every
+// fraction listed has passed an exact division, so what is listed is exactly
+// the set of rational roots, whichever primes were drawn.
 //
-// The shortcuts keep this true. A lift is settled early, at p itself or at
-// any lower precision, only by a fraction that is then proved a root; since
-// that root is congruent to the lift's root modulo p, which is simple, it is
-// the lift's one p-adic root, and no other rational root hides behind it. A
-// root proved is divided out of L, and later candidates are tested on the
-// rest R: the rational roots of L not yet found are those of R, and a
-// candidate from a lift still open is never one found already, because the
-// roots modulo p are distinct. Several candidates are proved at once by
-// dividing R by the product g of their b x - a: these are primitive and
-// pairwise coprime, so g | R over the rationals exactly when each is a root,
-// and then over the integers too (Gauss's lemma); should g not divide R, each
-// is tested on its own. Presuming a root (a candidate that divides the ends
-// and vanishes modulo the word prime stops being lifted) is only provisional:
-// all presumed roots are proved together at the end, and if that fails the
-// whole lifting runs again with each candidate proved where it is met, so a
-// wrong presumption costs time and never a root.
+// The shortcuts keep this true. A lift is settled early, at p itself or at any
+// lower precision, only by a fraction that is then proved a root; since that
+// root is congruent to the lift's root modulo p, which is simple, it is the
+// lift's one p-adic root, and no other rational root hides behind it. A root
+// proved is divided out of L, and later candidates are tested on the rest R:
+// the rational roots of L not yet found are those of R, and a candidate from a
+// lift still open is never one found already, because the roots modulo p are
+// distinct. Several candidates are proved at once by dividing R by the product
+// g of their b x - a: these are primitive and pairwise coprime, so g | R over
+// the rationals exactly when each is a root, and then over the integers too
+// (Gauss's lemma); should g not divide R, each is tested on its own. Presuming
+// a root (a candidate that divides the ends and vanishes modulo the word prime
+// stops being lifted) is only provisional: all presumed roots are proved
+// together at the end, and if that fails the whole lifting runs again with each
+// candidate proved where it is met, so a wrong presumption costs time and never
+// a root.
 //
 // Why no equation is slow. The work is: one pass over the coefficients per
 // batch of screening primes (a remainder by a product of primes below 512),
 // then per screening prime n additions and p^2 word operations; a random
 // equation meets a prime without a root among the first few (each prime has
-// none with probability about 1/e), which ends the search there. Otherwise:
-// the squarefree part only when P has a repeated root modulo every screened
-// prime, and then one squarefree test modulo a word prime (a modular gcd,
-// quasi-linear in FLINT) before the full gcd, which is needed only when that
-// test finds a repeated factor. The lifting prime is the screened prime with
-// the fewest roots whose roots are simple, or, when every screened prime has
-// a multiple root (products of many small factors), a drawn prime of 16 bits
-// and up. At each doubling of the precision L is reduced once and L and L'
-// are evaluated at all the open roots together (up to 32 of them by Horner's
-// rule in Montgomery's form on machine words, one pass over the coefficients
-// for all; more by FLINT's product-tree evaluation), which sums to about
-// twice the work at the final precision of about log2(2 N D) bits (the root
-// bounds keep it low for equations of big ends and small roots, such as
-// products of many x^2 - d); a lift that already reconstructs to a root at a lower precision is
+// none with probability about 1/e), which ends the search there. Otherwise: the
+// squarefree part only when P has a repeated root modulo every screened prime,
+// and then one squarefree test modulo a word prime (a modular gcd, quasi-linear
+// in FLINT) before the full gcd, which is needed only when that test finds a
+// repeated factor. The lifting prime is the screened prime with the fewest
+// roots whose roots are simple, or, when every screened prime has a multiple
+// root (products of many small factors), a drawn prime of 16 bits and up. At
+// each doubling of the precision L is reduced once and L and L' are evaluated
+// at all the open roots together (up to 32 of them by Horner's rule in
+// Montgomery's form on machine words, one pass over the coefficients for all;
+// more by FLINT's product-tree evaluation), which sums to about twice the work
+// at the final precision, log2 of the lesser of 2 N D and 2 |lc(L)| 2^e (the
+// root bound keeps it low for big ends and small roots, such as products of
+// many x^2 - d, and the integer lc(L) a/b halves it for big ends of about equal
+// size); a lift that already reconstructs to a root at a lower precision is
 // settled there, so a rational root costs the precision of its own numerator
 // and denominator, and only the lifts that are no rational root reach the
-// bound. The number of roots modulo the chosen prime is the number of
-// rational roots plus, on average over the drawn primes, about one per
-// irreducible factor of higher degree that has a root there; x^m - 1 and
-// products of cyclotomic factors have gcd(m, p - 1) roots modulo p, and
-// drawing primes after the equation is known meets one with p - 1 nearly
-// coprime to m (a prime with (p - 1)/2 prime has only the roots 1 and -1 of
-// x^m - 1 for odd parts of m) within a few draws. A candidate that is not a
-// root is dropped after its reconstruction fails, after the divisibility of
-// the ends, or after one evaluation modulo a random word prime, each at most
-// n steps; the exact division of the survivors stops at the first inexact
-// quotient or at Mignotte's bound on the quotient's coefficients, so it costs
-// no more than the quotient of a true root may cost. Many roots (x - i for i
-// in -600..600 has 1201, with 9 000-bit coefficients) would cost a synthetic
-// division each, r n steps on long numbers; presumed at the word prime and
-// proved by one division by their product (a product tree, then one
-// quasi-linear division) they cost about as much as multiplying them out.
-// The re-run after a failed presumption takes a non-root that vanishes
-// modulo a random 62-bit prime drawn after the equation is known, and costs
-// at most the lifting again.
+// bound. The number of roots modulo the chosen prime is the number of rational
+// roots plus, on average over the drawn primes, about one per irreducible
+// factor of higher degree that has a root there; x^m - 1 and products of
+// cyclotomic factors have gcd(m, p - 1) roots modulo p, and drawing primes
+// after the equation is known meets one with p - 1 nearly coprime to m (a prime
+// with (p - 1)/2 prime has only the roots 1 and -1 of x^m - 1 for odd parts of
+// m) within a few draws. A candidate that is not a root is dropped after its
+// reconstruction fails, after the divisibility of the ends, or after one
+// evaluation modulo a random word prime, each at most n steps; the exact
+// division of the survivors stops at the first inexact quotient or at
+// Mignotte's bound on the quotient's coefficients, so it costs no more than the
+// quotient of a true root may cost. Many roots (x - i for i in -600..600 has
+// 1201, with 9 000-bit coefficients) would cost a synthetic division each, r n
+// steps on long numbers; presumed at the word prime and proved by one division
+// by their product (a product tree, then one quasi-linear division) they cost
+// about as much as multiplying them out. The re-run after a failed presumption
+// takes a non-root that vanishes modulo a random 62-bit prime drawn after the
+// equation is known, and costs at most the lifting again.
 
 namespace quelbrin {
 
