@@ -81,9 +81,10 @@
 // roots whose roots are simple, or, when every screened prime has a multiple
 // root (products of many small factors), a drawn prime of 16 bits and up. At
 // each doubling of the precision L is reduced once and L and L' are evaluated
-// at all the open roots together (up to 32 of them by Horner's rule in
-// Montgomery's form on machine words, one pass over the coefficients for all;
-// more by FLINT's product-tree evaluation), which sums to about twice the work
+// at all the open roots together (up to 32 of them at up to 1 024 bits by
+// Horner's rule in Montgomery's form on machine words, one pass over the
+// coefficients for all; else by FLINT's product-tree evaluation, whose
+// products are GMP's), which sums to about twice the work
 // at the final precision, log2 of the lesser of 2 N D and 2 |lc(L)| 2^e (the
 // root bound keeps it low for big ends and small roots, such as products of
 // many x^2 - d, and the integer lc(L) a/b halves it for big ends of about equal
@@ -148,6 +149,10 @@ constexpr std::size_t kScreenBatch = 6;
 // Up to this many roots are lifted by Horner's rule, more by FLINT's
 // remainder tree.
 constexpr slong kHornerPoints = 32;
+// ... while the modulus has at most this many words: the Montgomery product
+// costs 2 w^2 word products, beyond this more than GMP's multiplication and
+// division.
+constexpr mp_size_t kHornerWords = 16;
 // From this many candidate roots at one precision on, they are confirmed by
 // one division by their product.
 constexpr std::size_t kBatchRoots = 8;
@@ -680,7 +685,7 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
   for (std::size_t i = 0; i < exponents.size() && count > 0 && !check.Exhausted(); ++i) {
     fmpz_pow_ui(modulus.v, prime.v, exponents[i]);
     const bool step = i > 0 && exponents[i] > exponents[i - 1];
-    if (step && count <= kHornerPoints) {
+    if (step && count <= kHornerPoints && fmpz_size(modulus.v) <= kHornerWords) {
       EvaluateWithSlopes(s, modulus.v, roots, count, values, slopes);
     } else if (step) {
       if (fmpz_poly_is_zero(derivative.v)) fmpz_poly_derivative(derivative.v, s);
