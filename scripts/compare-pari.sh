@@ -12,8 +12,9 @@
 # ways in one run: the lifted search and FLINT's fmpz_poly_factor through
 # that benchmark, PARI's nfroots on the same coefficients. fmpz_poly_factor
 # runs only where the benchmark has its row (where it finishes within
-# minutes) and once, nfroots at least once and for at least half a second;
-# the degree-10^6 equation is left to the lifted search alone.
+# minutes) and once; nfroots runs at least three times and for half a second,
+# or until two seconds have passed; the degree-10^6 equation is left to the
+# lifted search alone.
 #
 # Both figures are processor time per search, in microseconds: Quelbrin's from
 # Google Benchmark, PARI's from getabstime() over repeated nfroots calls (at
@@ -85,7 +86,7 @@ if $lifted; then
          printf "%-32s %12.2f %14s %14s %9s %6d %6s %9.1f\n", $1, $2,
            ($1 in pari) ? sprintf("%.1f", pari[$1]) : "-",
            ($1 in flint) ? sprintf("%.0f", flint[$1]) : "-",
-           (best != "" && $2 > 0) ? sprintf("%.0fx", best / $2) : "-",
+           (best != "" && $2 > 0) ? sprintf(best / $2 < 10 ? "%.1fx" : "%.0fx", best / $2) : "-",
            $3, ($1 in pr) ? pr[$1] : "-", $4 }' \
     "$work/pari.out" "$work/flint.out" "$work/lifted.out"
   echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
