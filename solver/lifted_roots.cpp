@@ -766,7 +766,11 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
 // An e with |z| < 2^e for every complex root z of `poly` (degree >= 1), or
 // with |1/z| < 2^e when `reversed` (then poly(0) != 0): Fujiwara's bound
 // |z| <= 2 max_i |c_(n-i) / c_n|^(1/i), each ratio bounded by the bit lengths
-// as |c_(n-i) / c_n| < 2^(bits(c_(n-i)) - bits(c_n) + 1).
+// as |c_(n-i) / c_n| < 2^(bits(c_(n-i)) - bits(c_n) + 1). FLINT's
+// fmpz_poly_bound_roots gives the bound to the integer, by a division and an
+// i-th root per coefficient, which costs 1 ms at degree 10 000 and 25 ms at
+// degree 10^6, more than the rest of some searches; a few bits more of
+// precision cost less.
 ulong RootBoundBits(const fmpz_poly_t poly, bool reversed) {
   const slong n = fmpz_poly_degree(poly);
   const auto coefficient = [&](slong i) { return poly->coeffs + (reversed ? n - i : i); };
