@@ -2,14 +2,18 @@
 // against complete factorisation by FLINT on the same equations.
 
 #include <benchmark/benchmark.h>
+#include <flint/flint.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
+#include <flint/fmpz_vec.h>
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "solver/lifted_roots.h"
@@ -93,7 +97,94 @@ void TimesBinomial(Poly& poly, slong m, slong c) {
   fmpz_poly_clear(f);
 }
 
-enum class Family { Deg10kWide, Deg100k, Unity100k, Unity5040TimesRandom, NoRoot10k, Deg1M };
+// Times x - i for every i in -bound..bound.
+void TimesConsecutiveRoots(Poly& poly, slong bound) {
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  std::vector<slong> values;
+  for (slong i = -bound; i <= bound; ++i) values.push_back(i);
+  fmpz* r = _fmpz_vec_init(static_cast<slong>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) fmpz_set_si(r + i, values[i]);
+  fmpz_poly_product_roots_fmpz_vec(f, r, static_cast<slong>(values.size()));
+  fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  _fmpz_vec_clear(r, static_cast<slong>(values.size()));
+  fmpz_poly_clear(f);
+}
+
+// Times the cyclotomic polynomials of order 1..last.
+void TimesCyclotomics(Poly& poly, ulong last) {
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  for (ulong m = 1; m <= last; ++m) {
+    fmpz_poly_cyclotomic(f, m);
+    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  }
+  fmpz_poly_clear(f);
+}
+
+// Times `count` random factors of degree 1 or 2 with coefficients in
+// -bound..bound and non-zero ends.
+void TimesSmallFactors(Poly& poly, int count, slong bound, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  for (int i = 0; i < count; ++i) {
+    const slong degree = 1 + static_cast<slong>(rng() % 2);
+    fmpz_poly_zero(f);
+    for (slong j = 0; j <= degree; ++j) {
+      slong c = static_cast<slong>(rng() % static_cast<ulong>(2 * bound + 1)) - bound;
+      if (c == 0 && (j == 0 || j == degree)) c = 1;
+      fmpz_poly_set_coeff_si(f, j, c);
+    }
+    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  }
+  fmpz_poly_clear(f);
+}
+
+// Times `count` factors a x^2 - d with d random of `bits` bits, and a = 1
+// or random of `bits` bits when `wide`, with a d no square: about half of
+// them have roots modulo any odd prime, and none has a rational root.
+void TimesQuadratics(Poly& poly, int count, flint_bitcnt_t bits, bool wide, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  fmpz_poly_t f;
+  fmpz_poly_init(f);
+  fmpz_t a, d, ad;
+  fmpz_init(a);
+  fmpz_init(d);
+  fmpz_init(ad);
+  for (int i = 0; i < count; ++i) {
+    do {
+      fmpz_one(a);
+      if (wide) RandomInteger(a, bits, rng, false);
+      RandomInteger(d, bits, rng, false);
+      fmpz_mul(ad, a, d);
+    } while (fmpz_is_zero(a) || fmpz_is_square(ad));
+    fmpz_neg(d, d);
+    fmpz_poly_zero(f);
+    fmpz_poly_set_coeff_fmpz(f, 2, a);
+    fmpz_poly_set_coeff_fmpz(f, 0, d);
+    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+  }
+  fmpz_clear(a);
+  fmpz_clear(d);
+  fmpz_clear(ad);
+  fmpz_poly_clear(f);
+}
+
+enum class Family {
+  Deg10kWide,
+  Deg100k,
+  Unity100k,
+  Unity5040TimesRandom,
+  NoRoot10k,
+  Deg1M,
+  Consecutive1201,
+  Cyclotomic1To150,
+  SmallFactors200,
+  Unity5040TimesWide,
+  Quadratics200,
+  WideQuadratics200,
+};
 
 void Build(Poly& poly, Family family) {
   switch (family) {
@@ -118,6 +209,25 @@ void Build(Poly& poly, Family family) {
     case Family::Deg1M:
       TimesPlantedRoots(poly, 2, 8, 7);
       TimesRandom(poly, 1000000 - 2, 0, 8);
+      break;
+    case Family::Consecutive1201:
+      TimesConsecutiveRoots(poly, 600);
+      break;
+    case Family::Cyclotomic1To150:
+      TimesCyclotomics(poly, 150);
+      break;
+    case Family::SmallFactors200:
+      TimesSmallFactors(poly, 200, 20, 9);
+      break;
+    case Family::Quadratics200:
+      TimesQuadratics(poly, 200, 32, false, 11);
+      break;
+    case Family::WideQuadratics200:
+      TimesQuadratics(poly, 200, 32, true, 12);
+      break;
+    case Family::Unity5040TimesWide:
+      TimesBinomial(poly, 5040, -1);
+      TimesRandom(poly, 1000, 256, 10);
       break;
   }
 }
@@ -157,27 +267,69 @@ void BM_FlintFactor(benchmark::State& state, Family family) {
   state.counters["roots"] = static_cast<double>(linear);
 }
 
-BENCHMARK_CAPTURE(BM_Lifted, Deg10k_256bit_5roots, Family::Deg10kWide)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, Deg100k_64bit_3roots, Family::Deg100k)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, XPow100000Minus1, Family::Unity100k)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, XPow5040Minus1TimesDeg1000, Family::Unity5040TimesRandom)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, Deg10k_NoRoot, Family::NoRoot10k)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Lifted, Deg1M_Small, Family::Deg1M)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+struct Row {
+  const char* name;
+  Family family;
+  // fmpz_poly_factor finishes within minutes on this machine.
+  bool factor;
+};
 
-// Minutes per row on this machine, so one iteration each; x^100000 - 1 and
-// (x^5040 - 1) times a degree-1000 factor did not finish within four minutes
-// and are left out. --benchmark_filter=BM_Lifted runs the search alone.
-BENCHMARK_CAPTURE(BM_FlintFactor, Deg10k_256bit_5roots, Family::Deg10kWide)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_FlintFactor, Deg10k_NoRoot, Family::NoRoot10k)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// The factorisation of x^100000 - 1, of (x^5040 - 1) times a degree-1000
+// factor and of the degree-100 000 equation did not finish within four
+// minutes, that of the cyclotomic product within five, and the degree-10^6
+// one is not tried.
+constexpr Row kRows[] = {
+    {"Deg10k_256bit_5roots", Family::Deg10kWide, true},
+    {"Deg100k_64bit_3roots", Family::Deg100k, false},
+    {"XPow100000Minus1", Family::Unity100k, false},
+    {"XPow5040Minus1TimesDeg1000", Family::Unity5040TimesRandom, false},
+    {"XPow5040Minus1TimesDeg1000Wide", Family::Unity5040TimesWide, false},
+    {"Deg10k_NoRoot", Family::NoRoot10k, true},
+    {"Consecutive1201", Family::Consecutive1201, true},
+    {"Cyclotomic1To150", Family::Cyclotomic1To150, false},
+    {"SmallFactors200", Family::SmallFactors200, true},
+    {"Quadratics200", Family::Quadratics200, true},
+    {"WideQuadratics200", Family::WideQuadratics200, true},
+    {"Deg1M_Small", Family::Deg1M, false},
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// With --write-equations, prints each equation instead of timing anything:
+// its name, its degree and its coefficients from the highest power down, one
+// equation a line, so that other programs can be timed on the same input.
+// Otherwise runs the lifted search on each (BM_Lifted/NAME) and, where it
+// finishes within minutes, FLINT's factorisation once (BM_FlintFactor/NAME).
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--write-equations") {
+    for (const Row& row : kRows) {
+      Poly poly;
+      Build(poly, row.family);
+      std::printf("%s %ld", row.name, fmpz_poly_degree(poly.Get()));
+      for (slong i = fmpz_poly_degree(poly.Get()); i >= 0; --i) {
+        char* text = fmpz_get_str(nullptr, 10, poly.Get()->coeffs + i);
+        std::printf(" %s", text);
+        flint_free(text);
+      }
+      std::putchar('\n');
+    }
+    return 0;
+  }
+  for (const Row& row : kRows) {
+    auto* lifted = benchmark::RegisterBenchmark((std::string("BM_Lifted/") + row.name).c_str(),
+                                                BM_Lifted, row.family)
+                       ->Unit(benchmark::kMillisecond);
+    if (row.family == Family::Deg1M) lifted->Iterations(1);
+  }
+  for (const Row& row : kRows)
+    if (row.factor)
+      benchmark::RegisterBenchmark((std::string("BM_FlintFactor/") + row.name).c_str(),
+                                   BM_FlintFactor, row.family)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -52,6 +52,10 @@ std::string RootText(const BigFraction& root);
 struct LiftingTuning {
   // The seed of the drawn primes; 0 takes one from the system's entropy.
   std::uint64_t seed = 0;
+  // Confirm each candidate root exactly where it is met, instead of
+  // presuming those that vanish modulo a word prime and confirming them
+  // together at the end (the path taken should that confirmation fail).
+  bool confirm_each = false;
 };
 
 // Every distinct rational root of `poly` (degree >= 1, any coefficient size),

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,9 +95,10 @@ class BigPoly {
   fmpz_poly_t p_;
 };
 
-Texts Lifted(const BigPoly& poly, std::uint64_t seed = 1) {
+Texts Lifted(const BigPoly& poly, std::uint64_t seed = 1, bool confirm_each = false) {
   Texts out;
-  for (const BigFraction& r : FindRationalRootsLifted(poly.Get(), {.seed = seed}))
+  for (const BigFraction& r :
+       FindRationalRootsLifted(poly.Get(), {.seed = seed, .confirm_each = confirm_each}))
     out.push_back(RootText(r));
   return out;
 }
@@ -230,7 +232,10 @@ TEST(FindRationalRootsLifted, AgreesWithFactorisation) {
     if (rng() % 4 == 0) poly.Scale(static_cast<slong>(rng() % 1000) + 2);
     if (rng() % 4 == 0) poly.ShiftLeft(static_cast<slong>(rng() % 3) + 1);
     if (fmpz_poly_degree(poly.Get()) < 1) continue;
-    ASSERT_EQ(Lifted(poly, rng()), ByFactoring(poly)) << "round " << round;
+    const Texts expected = ByFactoring(poly);
+    const std::uint64_t seed = rng();
+    ASSERT_EQ(Lifted(poly, seed), expected) << "round " << round;
+    ASSERT_EQ(Lifted(poly, seed, true), expected) << "round " << round << ", each confirmed";
   }
 }
 
@@ -246,13 +251,22 @@ class LiftedKnownAnswerTest : public testing::TestWithParam<KnownAnswer> {};
 TEST_P(LiftedKnownAnswerTest, ListsExactlyTheseRoots) {
   BigPoly poly;
   GetParam().build(poly);
-  // Whichever primes are drawn.
-  for (std::uint64_t seed : {1, 2, 3, 99}) EXPECT_EQ(Lifted(poly, seed), GetParam().lines);
+  // Whichever primes are drawn, and whether the candidates are confirmed
+  // together or each where it is met.
+  for (std::uint64_t seed : {1, 2, 3, 99}) {
+    EXPECT_EQ(Lifted(poly, seed), GetParam().lines) << "seed " << seed;
+    EXPECT_EQ(Lifted(poly, seed, true), GetParam().lines) << "seed " << seed << ", each confirmed";
+  }
 }
 
 constexpr const char* k64 = "18446744073709551557";              // a prime below 2^64
 constexpr const char* k65 = "36893488147419103231";              // 2^65 - 1
 constexpr const char* k100 = "1267650600228229401496703205653";  // a prime above 2^100
+// 2^300 + 1 and 2^300 + 3, coprime.
+constexpr const char* k300 =
+    "2037035976334486086268445688409378161051468393665936250636140449354381299763336706183397377";
+constexpr const char* k301 =
+    "2037035976334486086268445688409378161051468393665936250636140449354381299763336706183397379";
 
 INSTANTIATE_TEST_SUITE_P(
     Lifted, LiftedKnownAnswerTest,
@@ -292,6 +306,18 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {std::string("-") + k100 + "/1", std::string(k64) + "/" + k65,
                      std::string("1/") + k100}},
+        // Roots at the bound on the roots' size, far below the constant
+        // term, and at the bound on their reciprocals.
+        KnownAnswer{
+            "RootsAtTheSizeBound",
+            [](BigPoly& p) {
+              p.MultiplyByLinear("1", "18446744073709551616");
+              p.MultiplyByLinear("1", "-55340232221128654849");
+              p.MultiplyByLinear("18446744073709551616", "3");
+              p.MultiplyByBinomial(3, -5);
+              p.MultiplyBy(BigPoly({-7, 0, 2}));
+            },
+            {"18446744073709551616/1", "-55340232221128654849/1", "3/18446744073709551616"}},
         // Cyclotomic families: x^m - 1 has gcd(m, p - 1) roots modulo p.
         KnownAnswer{
             "UnityEven", [](BigPoly& p) { p.MultiplyByBinomial(55440, -1); }, {"1/1", "-1/1"}},
@@ -318,6 +344,58 @@ INSTANTIATE_TEST_SUITE_P(
                       }
                       return t;
                     }()},
+        // Many fractions, meeting modulo every small prime, among factors
+        // without a root: confirmed many at a time.
+        KnownAnswer{"ManyFractions",
+                    [](BigPoly& p) {
+                      for (int b = 1; b <= 6; ++b)
+                        for (int a = -12; a <= 12; ++a)
+                          if (std::gcd(a, b) == 1) p.MultiplyByLinear(b, a);
+                      p.MultiplyByBinomial(2, -2);
+                      p.MultiplyByBinomial(6, 7);
+                    },
+                    [] {
+                      Texts t = {"0"};
+                      for (int b = 1; b <= 6; ++b)
+                        for (int a = 1; a <= 12; ++a)
+                          if (std::gcd(a, b) == 1) {
+                            t.push_back(std::to_string(a) + "/" + std::to_string(b));
+                            t.push_back("-" + std::to_string(a) + "/" + std::to_string(b));
+                          }
+                      return t;
+                    }()},
+        // Many integer roots among quadratics c x^2 - 3 (c^2 + 1) without a
+        // rational root, whose lifts reconstruct to fractions that divide
+        // the ends at low precision: a batch with a non-root in it fails and
+        // its candidates are confirmed one by one.
+        KnownAnswer{"BatchWithNonRoot",
+                    [](BigPoly& p) {
+                      for (int a = 1; a <= 40; ++a) {
+                        p.MultiplyByLinear(1, a);
+                        p.MultiplyByLinear(1, -a);
+                      }
+                      for (int c = 2; c < 12; ++c) {
+                        BigPoly quadratic({-3 * (c * c + 1), 0, c});
+                        p.MultiplyBy(quadratic);
+                      }
+                    },
+                    [] {
+                      Texts t;
+                      for (int a = 1; a <= 40; ++a) {
+                        t.push_back(std::to_string(a) + "/1");
+                        t.push_back("-" + std::to_string(a) + "/1");
+                      }
+                      return t;
+                    }()},
+        // A root of 300-bit numerator and denominator, reconstructed from
+        // many words of precision.
+        KnownAnswer{"HugeRoot",
+                    [](BigPoly& p) {
+                      p.MultiplyByLinear(k300, k301);
+                      p.MultiplyByBinomial(3, 5);
+                      p.MultiplyByLinear(k300, k300 + std::string("1"));
+                    },
+                    {std::string(k301) + "/" + k300, std::string(k300) + "1/" + k300}},
         // Roots modulo p with no rational root behind them.
         KnownAnswer{"NoRoot",
                     [](BigPoly& p) {
