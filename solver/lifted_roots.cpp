@@ -551,7 +551,13 @@ class RootCheck {
   // root; if it succeeds, they are divided out.
   bool AllRoots(const std::vector<const fmpq*>& candidates) {
     FmpzPoly g, q;
-    Product(g.v, candidates, 0, candidates.size());
+    // FLINT multiplies the factors out as a balanced tree; it takes the
+    // fractions side by side, and copying them costs far less than the product.
+    const slong count = static_cast<slong>(candidates.size());
+    fmpq* roots = _fmpq_vec_init(count);
+    for (slong i = 0; i < count; ++i) fmpq_set(roots + i, candidates[static_cast<std::size_t>(i)]);
+    fmpz_poly_product_roots_fmpq_vec(g.v, roots, count);
+    _fmpq_vec_clear(roots, count);
     if (!fmpz_poly_divides(q.v, rest_, g.v)) return false;
     Replace(q.v);
     return true;
@@ -598,23 +604,6 @@ class RootCheck {
     _fmpz_poly_normalise(quotient.v);
     Replace(quotient.v);
     return true;
-  }
-
-  // The product of b x - a over candidates[begin, end), as a balanced tree.
-  static void Product(fmpz_poly_t out, const std::vector<const fmpq*>& candidates,
-                      std::size_t begin, std::size_t end) {
-    if (end - begin == 1) {
-      fmpz_poly_zero(out);
-      fmpz_poly_set_coeff_fmpz(out, 1, fmpq_denref(candidates[begin]));
-      fmpz_poly_set_coeff_fmpz(out, 0, fmpq_numref(candidates[begin]));
-      fmpz_neg(out->coeffs + 0, out->coeffs + 0);
-      return;
-    }
-    FmpzPoly right;
-    const std::size_t middle = begin + (end - begin) / 2;
-    Product(out, candidates, begin, middle);
-    Product(right.v, candidates, middle, end);
-    fmpz_poly_mul(out, out, right.v);
   }
 
   const fmpz_poly_struct* rest_;  // s itself until the first root is divided out
