@@ -15,6 +15,7 @@
 #include <flint/ulong_extras.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/residue_roots.h"
@@ -431,6 +433,17 @@ void HornerFixed(const ulong* residues, slong length, const ulong* scaled, slong
   HornerWords(residues, length, scaled, count, m, kWords, values, slopes, t);
 }
 
+// HornerWords compiled for each word count up to kFixedHornerWords, so that
+// its inner loops have fixed lengths; kHornerFixed[w - 1] is the one for w.
+constexpr int kFixedHornerWords = 8;
+
+template <std::size_t... kLess>
+constexpr auto HornerFixedTable(std::index_sequence<kLess...>) {
+  return std::array{&HornerFixed<static_cast<int>(kLess) + 1>...};
+}
+
+constexpr auto kHornerFixed = HornerFixedTable(std::make_index_sequence<kFixedHornerWords>());
+
 // values[j] = s(points[j]) and slopes[j] = s'(points[j]) modulo the odd
 // `modulus`, for points already reduced modulo it: Horner's rule on the
 // residues of the coefficients, all the points in one pass, which for a few
@@ -457,36 +470,11 @@ void EvaluateWithSlopes(const fmpz_poly_t s, const fmpz_t modulus, const fmpz* p
     fmpz_get_ui_array(scaled.data() + j * w, w, r.v);
   }
   std::vector<ulong> v(scaled.size()), d(scaled.size());
-  switch (w) {
-    case 1:
-      HornerFixed<1>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 2:
-      HornerFixed<2>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 3:
-      HornerFixed<3>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 4:
-      HornerFixed<4>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 5:
-      HornerFixed<5>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 6:
-      HornerFixed<6>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 7:
-      HornerFixed<7>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 8:
-      HornerFixed<8>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    default: {
-      std::vector<ulong> t(static_cast<std::size_t>(w + 2));
-      HornerWords(residues.data(), length, scaled.data(), count, m, w, v.data(), d.data(),
-                  t.data());
-    }
+  if (w <= kFixedHornerWords) {
+    kHornerFixed[w - 1](residues.data(), length, scaled.data(), count, m, v.data(), d.data());
+  } else {
+    std::vector<ulong> t(static_cast<std::size_t>(w + 2));
+    HornerWords(residues.data(), length, scaled.data(), count, m, w, v.data(), d.data(), t.data());
   }
   for (slong j = 0; j < count; ++j) {
     fmpz_set_ui_array(values + j, v.data() + j * w, w);
