@@ -627,16 +627,21 @@ bool ScaledInteger(fmpq_t out, const fmpz_t root, const fmpz_t modulus, const Bo
   return true;
 }
 
-// The rational roots of s among the lifts of its simple roots `roots` modulo
-// p. The roots are lifted all together by Newton steps that double the
-// precision; `exponents` runs from 1 up to k, and p^k > 2 N D where N bounds
-// the numerators and D the denominators. At each precision s and s' are
-// evaluated at all the roots still open, by Horner's rule for few points and
-// small degrees, by FLINT's remainder tree otherwise. A lift whose balanced
-// reconstruction already is a root is settled there, at p itself too: the
-// lift of a simple root is unique, and that root is one. Only the lifts that
-// are not rational roots go on to p^k, where the bounded reconstruction
-// decides them.
+// The rational roots of s among the lifts of its simple roots `residues`
+// modulo p. The roots are lifted all together by Newton steps that double the
+// precision; `exponents` runs from 1 up to k, and p^k exceeds what the last
+// reconstruction needs: 2 N D, where N bounds the numerators and D the
+// denominators, or twice bounds.integer when bounds.by_integer. At each
+// precision s and s' are evaluated at all the roots still open, by Horner's
+// rule while they are at most kHornerPoints and the modulus has at most
+// kHornerWords words, by FLINT's remainder tree otherwise. A lift whose
+// balanced reconstruction already is a root is settled there, at p itself
+// too: the lift of a simple root is unique, and that root is one. Only the
+// lifts that are not rational roots go on to p^k, where the bounded
+// reconstruction decides them. With `presume`, a candidate that vanishes
+// modulo `check_prime` counts as a root where it is met, and all of them are
+// proved together at the end: nullopt if that fails. Without it, each is
+// proved where it is met.
 std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& residues,
                                                   const fmpz_poly_t s, ulong p,
                                                   const std::vector<ulong>& exponents,
