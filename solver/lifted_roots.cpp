@@ -15,6 +15,7 @@
 #include <flint/ulong_extras.h>
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/residue_roots.h"
@@ -431,6 +433,17 @@ void HornerFixed(const ulong* residues, slong length, const ulong* scaled, slong
   HornerWords(residues, length, scaled, count, m, kWords, values, slopes, t);
 }
 
+// HornerWords compiled for each word count up to kFixedHornerWords, so that
+// its inner loops have fixed lengths; kHornerFixed[w - 1] is the one for w.
+constexpr int kFixedHornerWords = 8;
+
+template <std::size_t... kLess>
+constexpr auto HornerFixedTable(std::index_sequence<kLess...>) {
+  return std::array{&HornerFixed<static_cast<int>(kLess) + 1>...};
+}
+
+constexpr auto kHornerFixed = HornerFixedTable(std::make_index_sequence<kFixedHornerWords>());
+
 // values[j] = s(points[j]) and slopes[j] = s'(points[j]) modulo the odd
 // `modulus`, for points already reduced modulo it: Horner's rule on the
 // residues of the coefficients, all the points in one pass, which for a few
@@ -457,36 +470,11 @@ void EvaluateWithSlopes(const fmpz_poly_t s, const fmpz_t modulus, const fmpz* p
     fmpz_get_ui_array(scaled.data() + j * w, w, r.v);
   }
   std::vector<ulong> v(scaled.size()), d(scaled.size());
-  switch (w) {
-    case 1:
-      HornerFixed<1>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 2:
-      HornerFixed<2>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 3:
-      HornerFixed<3>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 4:
-      HornerFixed<4>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 5:
-      HornerFixed<5>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 6:
-      HornerFixed<6>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 7:
-      HornerFixed<7>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    case 8:
-      HornerFixed<8>(residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-      break;
-    default: {
-      std::vector<ulong> t(static_cast<std::size_t>(w + 2));
-      HornerWords(residues.data(), length, scaled.data(), count, m, w, v.data(), d.data(),
-                  t.data());
-    }
+  if (w <= kFixedHornerWords) {
+    kHornerFixed[w - 1](residues.data(), length, scaled.data(), count, m, v.data(), d.data());
+  } else {
+    std::vector<ulong> t(static_cast<std::size_t>(w + 2));
+    HornerWords(residues.data(), length, scaled.data(), count, m, w, v.data(), d.data(), t.data());
   }
   for (slong j = 0; j < count; ++j) {
     fmpz_set_ui_array(values + j, v.data() + j * w, w);
@@ -551,7 +539,13 @@ class RootCheck {
   // root; if it succeeds, they are divided out.
   bool AllRoots(const std::vector<const fmpq*>& candidates) {
     FmpzPoly g, q;
-    Product(g.v, candidates, 0, candidates.size());
+    // FLINT multiplies the factors out as a balanced tree; it takes the
+    // fractions side by side, and copying them costs far less than the product.
+    const slong count = static_cast<slong>(candidates.size());
+    fmpq* roots = _fmpq_vec_init(count);
+    for (slong i = 0; i < count; ++i) fmpq_set(roots + i, candidates[static_cast<std::size_t>(i)]);
+    fmpz_poly_product_roots_fmpq_vec(g.v, roots, count);
+    _fmpq_vec_clear(roots, count);
     if (!fmpz_poly_divides(q.v, rest_, g.v)) return false;
     Replace(q.v);
     return true;
@@ -600,23 +594,6 @@ class RootCheck {
     return true;
   }
 
-  // The product of b x - a over candidates[begin, end), as a balanced tree.
-  static void Product(fmpz_poly_t out, const std::vector<const fmpq*>& candidates,
-                      std::size_t begin, std::size_t end) {
-    if (end - begin == 1) {
-      fmpz_poly_zero(out);
-      fmpz_poly_set_coeff_fmpz(out, 1, fmpq_denref(candidates[begin]));
-      fmpz_poly_set_coeff_fmpz(out, 0, fmpq_numref(candidates[begin]));
-      fmpz_neg(out->coeffs + 0, out->coeffs + 0);
-      return;
-    }
-    FmpzPoly right;
-    const std::size_t middle = begin + (end - begin) / 2;
-    Product(out, candidates, begin, middle);
-    Product(right.v, candidates, middle, end);
-    fmpz_poly_mul(out, out, right.v);
-  }
-
   const fmpz_poly_struct* rest_;  // s itself until the first root is divided out
   FmpzPoly own_;
   ulong q_;
@@ -650,16 +627,21 @@ bool ScaledInteger(fmpq_t out, const fmpz_t root, const fmpz_t modulus, const Bo
   return true;
 }
 
-// The rational roots of s among the lifts of its simple roots `roots` modulo
-// p. The roots are lifted all together by Newton steps that double the
-// precision; `exponents` runs from 1 up to k, and p^k > 2 N D where N bounds
-// the numerators and D the denominators. At each precision s and s' are
-// evaluated at all the roots still open, by Horner's rule for few points and
-// small degrees, by FLINT's remainder tree otherwise. A lift whose balanced
-// reconstruction already is a root is settled there, at p itself too: the
-// lift of a simple root is unique, and that root is one. Only the lifts that
-// are not rational roots go on to p^k, where the bounded reconstruction
-// decides them.
+// The rational roots of s among the lifts of its simple roots `residues`
+// modulo p. The roots are lifted all together by Newton steps that double the
+// precision; `exponents` runs from 1 up to k, and p^k exceeds what the last
+// reconstruction needs: 2 N D, where N bounds the numerators and D the
+// denominators, or twice bounds.integer when bounds.by_integer. At each
+// precision s and s' are evaluated at all the roots still open, by Horner's
+// rule while they are at most kHornerPoints and the modulus has at most
+// kHornerWords words, by FLINT's remainder tree otherwise. A lift whose
+// balanced reconstruction already is a root is settled there, at p itself
+// too: the lift of a simple root is unique, and that root is one. Only the
+// lifts that are not rational roots go on to p^k, where the bounded
+// reconstruction decides them. With `presume`, a candidate that vanishes
+// modulo `check_prime` counts as a root where it is met, and all of them are
+// proved together at the end: nullopt if that fails. Without it, each is
+// proved where it is met.
 std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& residues,
                                                   const fmpz_poly_t s, ulong p,
                                                   const std::vector<ulong>& exponents,

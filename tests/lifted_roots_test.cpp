@@ -109,6 +109,20 @@ Texts Bounded(const Coeffs& c) {
   return out;
 }
 
+// The listing of a/b and -a/b for every b in 1..max_den and every a in
+// 1..max_num coprime to it, after "0" when `zero`.
+Texts SignedFractions(int max_num, int max_den, bool zero) {
+  Texts t;
+  if (zero) t.push_back("0");
+  for (int b = 1; b <= max_den; ++b)
+    for (int a = 1; a <= max_num; ++a)
+      if (std::gcd(a, b) == 1) {
+        t.push_back(std::to_string(a) + "/" + std::to_string(b));
+        t.push_back("-" + std::to_string(a) + "/" + std::to_string(b));
+      }
+  return t;
+}
+
 // The listing by complete factorisation: the rational roots are the linear
 // factors.
 Texts ByFactoring(const BigPoly& poly) {
@@ -336,14 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](BigPoly& p) {
                       for (int i = -150; i <= 150; ++i) p.MultiplyByLinear(1, i);
                     },
-                    [] {
-                      Texts t = {"0"};
-                      for (int i = 1; i <= 150; ++i) {
-                        t.push_back(std::to_string(i) + "/1");
-                        t.push_back("-" + std::to_string(i) + "/1");
-                      }
-                      return t;
-                    }()},
+                    SignedFractions(150, 1, true)},
         // Many fractions, meeting modulo every small prime, among factors
         // without a root: confirmed many at a time.
         KnownAnswer{"ManyFractions",
@@ -354,16 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                       p.MultiplyByBinomial(2, -2);
                       p.MultiplyByBinomial(6, 7);
                     },
-                    [] {
-                      Texts t = {"0"};
-                      for (int b = 1; b <= 6; ++b)
-                        for (int a = 1; a <= 12; ++a)
-                          if (std::gcd(a, b) == 1) {
-                            t.push_back(std::to_string(a) + "/" + std::to_string(b));
-                            t.push_back("-" + std::to_string(a) + "/" + std::to_string(b));
-                          }
-                      return t;
-                    }()},
+                    SignedFractions(12, 6, true)},
         // Many integer roots among quadratics c x^2 - 3 (c^2 + 1) without a
         // rational root, whose lifts reconstruct to fractions that divide
         // the ends at low precision: a batch with a non-root in it fails and
@@ -379,14 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                         p.MultiplyBy(quadratic);
                       }
                     },
-                    [] {
-                      Texts t;
-                      for (int a = 1; a <= 40; ++a) {
-                        t.push_back(std::to_string(a) + "/1");
-                        t.push_back("-" + std::to_string(a) + "/1");
-                      }
-                      return t;
-                    }()},
+                    SignedFractions(40, 1, false)},
         // A root of 300-bit numerator and denominator, reconstructed from
         // many words of precision.
         KnownAnswer{"HugeRoot",
