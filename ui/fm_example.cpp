@@ -380,12 +380,12 @@ void TfmExample::changeEvent(QEvent* event) {
 }
 
 void TfmExample::keyPressEvent(QKeyEvent* event) {
-  // Enter reaches the window from the input field, which ignores it; the
-  // transcript keeps it as a line break, and the default button clicks
-  // itself. A plain QWidget has no default button of its own, so the one
-  // drawn as the default is clicked here: OK, unless Close has the focus.
+  // Enter reaches the window from the input field only, which ignores it:
+  // the transcript keeps it as a line break, and a focused button is the
+  // default one then and clicks itself. A plain QWidget has no default
+  // button of its own, so OK is clicked here.
   if (IsEnter(*event) && !ModifierHeld(*event)) {
-    (bbClose->isDefault() ? bbClose : bbRun)->click();
+    bbRun->click();
     return;
   }
   QWidget::keyPressEvent(event);
