@@ -329,7 +329,7 @@ void TfmExample::Beep() { QApplication::beep(); }
 void TfmExample::ShowMessage(const std::string& text) {
   Handling handling(handling_);
   // The controls repaint while the box is up, showing the number refused.
-  const bool held = std::exchange(holding_controls_, false);
+  const bool held = holding_controls_;
   WriteControls();
   // A close request that waits in the queue (made while a search ran, say)
   // is taken now: once the box is up Qt drops the window system's close
