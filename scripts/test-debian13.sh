@@ -133,7 +133,7 @@ echo "== Debian 13 chroot in $root from $mirror"
 if ! debootstrap --variant=minbase --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
   trixie "$root" "$mirror" >"$work/debootstrap.log" 2>&1; then
   tail -n 30 "$work/debootstrap.log" >&2
-  for f in "$root"/debootstrap/debootstrap.log; do [ -r "$f" ] && tail -n 30 "$f" >&2; done
+  if [ -r "$root/debootstrap/debootstrap.log" ]; then tail -n 30 "$root/debootstrap/debootstrap.log" >&2; fi
   fail "debootstrap could not make a Debian 13 system from $mirror (log above); the Debian 13 run did not happen."
 fi
 [ "$(. "$root/etc/os-release" && echo "$VERSION_ID")" = 13 ] || fail "the chroot is not Debian 13"

@@ -286,7 +286,7 @@ void TfmExample::WriteControls() {
 }
 
 void TfmExample::SetTitle(const std::string& text) {
-  if (paste_running_) {
+  if (dialogue_.pasting()) {
     // Only the first "Thinking..." of a paste shows; EndPaste puts the title
     // back once.
     if (paste_title_busy_ || text != kBusyTitle) return;
@@ -329,7 +329,7 @@ void TfmExample::Beep() { QApplication::beep(); }
 void TfmExample::ShowMessage(const std::string& text) {
   Handling handling(handling_);
   // The controls repaint while the box is up, showing the number refused.
-  const bool held = std::exchange(holding_controls_, false);
+  const bool held = holding_controls_;
   WriteControls();
   // A close request that waits in the queue (made while a search ran, say)
   // is taken now: once the box is up Qt drops the window system's close
@@ -380,12 +380,12 @@ void TfmExample::changeEvent(QEvent* event) {
 }
 
 void TfmExample::keyPressEvent(QKeyEvent* event) {
-  // Enter reaches the window from the input field, which ignores it; the
-  // transcript keeps it as a line break, and the default button clicks
-  // itself. A plain QWidget has no default button of its own, so the one
-  // drawn as the default is clicked here: OK, unless Close has the focus.
+  // Enter reaches the window from the input field only, which ignores it:
+  // the transcript keeps it as a line break, and a focused button is the
+  // default one then and clicks itself. A plain QWidget has no default
+  // button of its own, so OK is clicked here.
   if (IsEnter(*event) && !ModifierHeld(*event)) {
-    (bbClose->isDefault() ? bbClose : bbRun)->click();
+    bbRun->click();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -401,7 +401,7 @@ bool TfmExample::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if ((watched == bbRun || watched == bbClose) && IsEnter(key) && ModifierHeld(key)) return true;
-    if (paste_running_ && key.key() == Qt::Key_Escape) {
+    if (dialogue_.pasting() && key.key() == Qt::Key_Escape) {
       EndPaste();
       return true;
     }
@@ -421,7 +421,7 @@ void TfmExample::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (paste_running_) EndPaste();
+  if (dialogue_.pasting()) EndPaste();
   closing_ = true;
   FormClose();
   closing_ = false;
@@ -447,23 +447,14 @@ void TfmExample::bbRunClick() {
 }
 
 void TfmExample::PasteEquation(const QString& text) {
-  if (paste_running_) {
+  if (dialogue_.pasting()) {
     // One paste at a time: the second is refused like a refused key.
     Beep();
     return;
   }
-  {
-    Handling handling(handling_);
-    collecting_lines_ = true;
-    dialogue_.StartPaste(text.toStdString());
-    collecting_lines_ = false;
-    WriteTranscript();
-  }
-  if (dialogue_.pasting() && !close_pending_) {
-    paste_running_ = true;
-    PasteSlice();
-  }
-  HonourPendingClose();
+  // StartPaste calls nothing of the window; the slice does the rest.
+  dialogue_.StartPaste(text.toStdString());
+  PasteSlice();
 }
 
 void TfmExample::PasteSlice() {
@@ -498,7 +489,6 @@ void TfmExample::PasteSlice() {
 void TfmExample::EndPaste() {
   paste_timer_->stop();
   dialogue_.StopPaste();
-  paste_running_ = false;
   meInput->setReadOnly(false);
   bbRun->setEnabled(true);
   if (std::exchange(paste_title_busy_, false)) SetTitle(std::string(kWindowTitle));

@@ -61,7 +61,7 @@ class TfmExample : public QWidget, public WindowOperations {
   void ShowMessage(const std::string& text) override;
 
   // Whether a paste is under way; it ends by itself, by Escape or by closing.
-  bool pasting() const { return paste_running_; }
+  bool pasting() const { return dialogue_.pasting(); }
 
   // The text is read and numbers are submitted for at most this long before
   // their lines are written and the window returns to its event loop; one
@@ -143,7 +143,6 @@ class TfmExample : public QWidget, public WindowOperations {
   BlockedCloseWatcher close_watcher_{*this, [this] { close(); }};
   // A paste holds the title: "Thinking..." from its first search to its end,
   // instead of a change before and after every equation.
-  bool paste_running_ = false;
   bool paste_title_busy_ = false;
   QTimer* paste_timer_;
   bool shown_ = false;

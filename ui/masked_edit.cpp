@@ -182,7 +182,7 @@ int MaskedEdit::textEnd() const {
 }
 
 void MaskedEdit::selectCells() {
-  if (displayText().count(kBlank) == kCells) {
+  if (textEnd() == 0) {
     // A selection of blanks is drawn as a bar over part of the field; the
     // next character lands in the first cell either way.
     deselect();

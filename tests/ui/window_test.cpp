@@ -462,7 +462,7 @@ void WindowTest::longPasteLeavesLoopRunning() {
 
   const qsizetype solved = transcript_->toPlainText().count(heading);
   QCOMPARE(window_->windowTitle(), QStringLiteral("Dorvath's Quelbrin"));
-  // "Thinking..." once, and the title back once: far below the ten allowed.
+  // "Thinking..." once, and the title back once, not twice per equation.
   QCOMPARE(titles.changes(), 2);
   if (interruption == kNone) {
     QCOMPARE(solved, kEquations);
@@ -481,12 +481,13 @@ void WindowTest::longPasteLeavesLoopRunning() {
   QVERIFY(ok_->isEnabled());
   QCOMPARE(Focus(), input_);
   // The equations finished so far stay; a stopped paste leaves the one under
-  // way where it was, and typing goes on with it.
+  // way where it was, and typing goes on with it: 1 is taken at every step,
+  // as a degree or as any coefficient, and echoed.
   const QString before = transcript_->toPlainText();
-  if (prompt_->text() == Q(quelbrin::kDegreePrompt)) Enter(QStringLiteral("2"));
-  QVERIFY(prompt_->text() != Q(quelbrin::kDegreePrompt));
-  QVERIFY(transcript_->toPlainText().size() > before.size() ||
-          prompt_->text() != Q(quelbrin::kDegreePrompt));
+  Enter(QStringLiteral("1"));
+  QVERIFY(watcher.seen().isEmpty());
+  QVERIFY(transcript_->toPlainText().startsWith(before));
+  QVERIFY(transcript_->toPlainText().size() > before.size());
 }
 
 void WindowTest::closeQueuedBeforeRefusalIsHonoured() {
