@@ -259,19 +259,19 @@ void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) 
     big_line_.Begin();
     // One huge number does not hold its memory for the rest of the input.
     if (token.text.capacity() > kTokenKeep * 1024) std::string().swap(token.text);
-    reader.KeepWhole(true);
   };
   begin_line();
   for (;;) {
     TokenReader::Item item;
     try {
-      item = reader.Next(token);
+      // The rest of a refused line is ignored, so its tokens need not be
+      // kept whole.
+      item = reader.Next(token, any_size && !big_line_.refused());
     } catch (const std::bad_alloc&) {
       // Only a token kept whole grows without bound.
       if (!any_size) throw;
       std::string().swap(token.text);
       big_line_.Refuse(token.column, kOutOfMemoryMessage);
-      reader.KeepWhole(false);
       continue;
     }
     if (out_.error() != 0) return;
@@ -295,9 +295,6 @@ void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) 
         } catch (const std::bad_alloc&) {
           big_line_.Refuse(token.column, kOutOfMemoryMessage);
         }
-        // The rest of a refused line is ignored, so its tokens need not be
-        // kept whole.
-        if (big_line_.refused()) reader.KeepWhole(false);
       } else {
         line_.Take(token.text, token.column, token.end_column);
       }
