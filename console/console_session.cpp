@@ -235,7 +235,6 @@ void Session::EndBigLine(std::string_view name, std::uint64_t line, bool typed) 
       }
       answer += '\n';
     } catch (const std::bad_alloc&) {
-      std::string().swap(answer);
       big_line_.Refuse(big_line_.first_column(), kOutOfMemoryMessage);
     }
     if (!big_line_.refused()) out_.Write(answer);
