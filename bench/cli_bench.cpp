@@ -121,13 +121,14 @@ struct AnySizeRow {
   int roots;
   int root_bits;
   std::uint64_t seed;
+  int iterations;  // 0: as many as the library chooses
 };
 
 constexpr AnySizeRow kAnySizeRows[] = {
-    {"Degree10000Bits256Roots5", 10000, 256, 5, 64, 1},
-    {"Degree100000Bits64Roots3", 100000, 64, 3, 32, 2},
-    {"Degree1000000Small", 1000000, 0, 2, 8, 3},
-    {"Degree10000NoRoot", 10000, 64, 0, 0, 4},
+    {"Degree10000Bits256Roots5", 10000, 256, 5, 64, 1, 5},
+    {"Degree100000Bits64Roots3", 100000, 64, 3, 32, 2, 3},
+    {"Degree1000000Small", 1000000, 0, 2, 8, 3, 1},
+    {"Degree10000NoRoot", 10000, 64, 0, 0, 4, 0},
 };
 
 // A temporary file holding `text`, removed when the benchmark program ends.
@@ -299,25 +300,16 @@ BENCHMARK(BM_AnswerWhilePipeOpen)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-BENCHMARK_CAPTURE(BM_AnySize, Degree10000Bits256Roots5, kAnySizeRows[0])
-    ->Name("Cli/AnySize/Degree10000Bits256Roots5")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_AnySize, Degree100000Bits64Roots3, kAnySizeRows[1])
-    ->Name("Cli/AnySize/Degree100000Bits64Roots3")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
-BENCHMARK_CAPTURE(BM_AnySize, Degree1000000Small, kAnySizeRows[2])
-    ->Name("Cli/AnySize/Degree1000000Small")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_AnySize, Degree10000NoRoot, kAnySizeRows[3])
-    ->Name("Cli/AnySize/Degree10000NoRoot")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// One benchmark per row of kAnySizeRows, after the ones above.
+void RegisterAnySizeRows() {
+  for (const AnySizeRow& row : kAnySizeRows) {
+    auto* run =
+        benchmark::RegisterBenchmark(("Cli/AnySize/" + std::string(row.name)).c_str(),
+                                     [&row](benchmark::State& state) { BM_AnySize(state, row); });
+    run->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (row.iterations > 0) run->Iterations(row.iterations);
+  }
+}
 
 // Writes each any-size input to DIR/NAME.
 int WriteAnySizeInputs(const std::string& dir) {
@@ -340,6 +332,7 @@ int WriteAnySizeInputs(const std::string& dir) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--write-any-size") == 0)
     return WriteAnySizeInputs(argv[2]);
+  RegisterAnySizeRows();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -143,6 +143,7 @@ class Session {
       : in_(in),
         options_(options),
         transcript_(options.output == ConsoleOutput::kTranscript),
+        any_size_(options.any_size && !transcript_),
         out_(out),
         messages_(out_, err),
         window_(out_, messages_, options),
@@ -169,6 +170,7 @@ class Session {
   const int in_;
   const ConsoleOptions& options_;
   const bool transcript_;
+  const bool any_size_;  // lines are read by big_line_
   BufferedOutput out_;
   Messages messages_;
   ConsoleWindow window_;
@@ -233,7 +235,6 @@ void Session::EndBigLine(std::string_view name, std::uint64_t line, bool typed) 
       }
       answer += '\n';
     } catch (const std::bad_alloc&) {
-      std::string().swap(answer);
       big_line_.Refuse(big_line_.first_column(), kOutOfMemoryMessage);
     }
     if (!big_line_.refused()) out_.Write(answer);
@@ -243,7 +244,7 @@ void Session::EndBigLine(std::string_view name, std::uint64_t line, bool typed) 
 }
 
 bool Session::LineHasNumbers() {
-  if (options_.any_size) return big_line_.End() != EquationLine::Verdict::kBlank;
+  if (any_size_) return big_line_.End() != EquationLine::Verdict::kBlank;
   return line_.End() != EquationLine::Verdict::kBlank;
 }
 
@@ -252,31 +253,30 @@ void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) 
   TokenReader reader(source);
   Token token;
   std::uint64_t line = 1;
-  const bool any_size = options_.any_size && !transcript_;
   const auto begin_line = [&] {
     line_.Begin();
-    if (!any_size) return;
+    if (!any_size_) return;
     big_line_.Begin();
     // One huge number does not hold its memory for the rest of the input.
     if (token.text.capacity() > kTokenKeep * 1024) std::string().swap(token.text);
-    reader.KeepWhole(true);
   };
   begin_line();
   for (;;) {
     TokenReader::Item item;
     try {
-      item = reader.Next(token);
+      // The rest of a refused line is ignored, so its tokens need not be
+      // kept whole.
+      item = reader.Next(token, any_size_ && !big_line_.refused());
     } catch (const std::bad_alloc&) {
       // Only a token kept whole grows without bound.
-      if (!any_size) throw;
+      if (!any_size_) throw;
       std::string().swap(token.text);
       big_line_.Refuse(token.column, kOutOfMemoryMessage);
-      reader.KeepWhole(false);
       continue;
     }
     if (out_.error() != 0) return;
     if (item == TokenReader::Item::kToken) {
-      if (token.cut && any_size) {
+      if (token.cut && any_size_) {
         // Whatever it was, the number is not the one typed, and no number
         // stands for it in a line of any size.
         big_line_.Refuse(token.column, cut_message_);
@@ -289,15 +289,12 @@ void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) 
         window_.SetPlace(name, token.line, token.column);
         window_.input().swap(token.text);
         dialogue_.Submit();
-      } else if (any_size) {
+      } else if (any_size_) {
         try {
           big_line_.Take(token.text, token.column, token.end_column);
         } catch (const std::bad_alloc&) {
           big_line_.Refuse(token.column, kOutOfMemoryMessage);
         }
-        // The rest of a refused line is ignored, so its tokens need not be
-        // kept whole.
-        if (big_line_.refused()) reader.KeepWhole(false);
       } else {
         line_.Take(token.text, token.column, token.end_column);
       }
@@ -314,7 +311,7 @@ void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) 
       failed_ = true;
       return;
     }
-    if (any_size) {
+    if (any_size_) {
       EndBigLine(name, line, typed);
       begin_line();
     } else if (!transcript_) {

@@ -69,7 +69,7 @@ bool TokenReader::OnlySeparatorsLeft() const {
   return true;
 }
 
-TokenReader::Item TokenReader::Next(Token& token) {
+TokenReader::Item TokenReader::Next(Token& token, bool keep_whole) {
   for (;;) {
     while (at_ < bytes_.size()) {
       const char c = bytes_[at_];
@@ -100,7 +100,7 @@ TokenReader::Item TokenReader::Next(Token& token) {
          ++at_)
       column += kind;
     column_ = column;
-    if (keep_whole_) {
+    if (keep_whole) {
       token.text.append(bytes_.substr(start, at_ - start));
     } else {
       AppendTokenBytes(token.text, bytes_.substr(start, at_ - start));

@@ -51,14 +51,12 @@ class TokenReader {
 
   // kToken with the next token in `token`; kLineEnd at each line feed; kEnd
   // once the input has ended or a read has failed (the source's error()).
-  // When keeping the whole of a token needs more memory than there is, Next
-  // throws std::bad_alloc with the token's place set; the reader stays
-  // consistent, and the rest of that token comes as a token of its own.
-  Item Next(Token& token);
-
-  // Whether the tokens that follow are kept whole, every byte of them, with
-  // memory linear in their length, instead of folded to kTokenKeep bytes.
-  void KeepWhole(bool whole) { keep_whole_ = whole; }
+  // With `keep_whole` a token is kept whole, every byte of it, with memory
+  // linear in its length, instead of folded to kTokenKeep bytes. When that
+  // needs more memory than there is, Next throws std::bad_alloc with the
+  // token's place set; the reader stays consistent, and the rest of that
+  // token comes as a token of its own.
+  Item Next(Token& token, bool keep_whole = false);
 
  private:
   bool Fill();
@@ -69,7 +67,6 @@ class TokenReader {
   std::string_view bytes_;
   std::size_t at_ = 0;
   bool cut_ = false;  // the source's cut() for the bytes at hand
-  bool keep_whole_ = false;
   std::uint64_t line_ = 1;
   std::uint64_t column_ = 1;  // of the byte at hand
 };

@@ -15,51 +15,32 @@ namespace {
 // input.
 constexpr std::size_t kKeptCapacity = 4096;
 
-// A decimal integer as Trim and StrToInt read one, without its range: the
-// sign and the digits without their leading zeros ("" for zero), within the
-// token.
-struct Digits {
-  bool negative = false;
-  std::size_t start = 0;  // in the token
-  std::size_t size = 0;
-};
-
-std::optional<Digits> ReadDigits(std::string_view token) {
-  const std::string_view text = Trim(token);
-  if (text.empty()) return std::nullopt;
-  Digits digits;
-  std::size_t at = static_cast<std::size_t>(text.data() - token.data());
-  const std::size_t end = at + text.size();
-  if (token[at] == '+' || token[at] == '-') {
-    digits.negative = token[at] == '-';
-    ++at;
-  }
-  if (at == end) return std::nullopt;
-  for (std::size_t i = at; i < end; ++i) {
-    if (token[i] < '0' || token[i] > '9') return std::nullopt;
-  }
-  while (at < end && token[at] == '0') ++at;
-  digits.start = at;
-  digits.size = end - at;
-  return digits;
+// A number as Trim and StrToInt read one, without its range: its sign and
+// its digits without their leading zeros ("" for zero), within the token.
+std::optional<SignedDigits> ReadDigits(std::string_view token) {
+  std::optional<SignedDigits> number = ReadSignedDigits(Trim(token));
+  if (!number) return std::nullopt;
+  std::string_view& digits = number->digits;
+  while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+  return number;
 }
 
-// Sets `value` to the integer `digits` of `token`, writing a NUL after them.
-// GMP converts long texts in subquadratic time.
-void SetInteger(fmpz_t value, std::string& token, const Digits& digits) {
+// Sets `value` to the integer `number` of `token`, writing a NUL after its
+// digits. GMP converts long texts in subquadratic time.
+void SetInteger(fmpz_t value, std::string& token, const SignedDigits& number) {
+  const std::string_view digits = number.digits;
   // 18 digits fit a signed 64-bit word whatever they are.
-  if (digits.size <= 18) {
+  if (digits.size() <= 18) {
     std::int64_t magnitude = 0;
-    std::from_chars(token.data() + digits.start, token.data() + digits.start + digits.size,
-                    magnitude);
-    fmpz_set_si(value, digits.negative ? -magnitude : magnitude);
+    std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    fmpz_set_si(value, number.negative ? -magnitude : magnitude);
     return;
   }
-  const std::size_t end = digits.start + digits.size;
+  const std::size_t end = static_cast<std::size_t>(digits.data() - token.data()) + digits.size();
   // Past the digits stands a byte that Trim drops, or the end of the text.
   if (end < token.size()) token[end] = '\0';
-  fmpz_set_str(value, token.c_str() + digits.start, 10);
-  if (digits.negative) fmpz_neg(value, value);
+  fmpz_set_str(value, digits.data(), 10);
+  if (number.negative) fmpz_neg(value, value);
 }
 
 }  // namespace
@@ -104,27 +85,23 @@ void BigEquationLine::Take(std::string& token, std::uint64_t column, std::uint64
   if (verdict_ == Verdict::kBlank) first_column_ = column;
   verdict_ = Verdict::kEquation;
   end_column_ = end_column;
-  const std::optional<Digits> digits = ReadDigits(token);
   if (!degree_taken_) {
-    // Seven digits without leading zeros are below 10 000 000.
-    if (!digits || digits->negative || digits->size == 0 || digits->size > 7)
+    const std::optional<std::int32_t> degree = StrToInt(Trim(token));
+    if (!degree || *degree < 1 || *degree > kAnySizeMaxDegree)
       return Refuse(column, kAnySizeBadDegreeMessage);
-    std::int32_t degree = 0;
-    std::from_chars(token.data() + digits->start, token.data() + digits->start + digits->size,
-                    degree);
-    if (degree > kAnySizeMaxDegree) return Refuse(column, kAnySizeBadDegreeMessage);
-    degree_ = degree;
+    degree_ = *degree;
     degree_taken_ = true;
     return;
   }
   if (coefficients_.size() > static_cast<std::size_t>(degree_))
     return Refuse(column, kExtraNumberMessage);
-  if (!digits) return Refuse(column, kNotAnIntegerMessage);
-  if (coefficients_.empty() && digits->size == 0) return Refuse(column, kZeroLeadingMessage);
+  const std::optional<SignedDigits> number = ReadDigits(token);
+  if (!number) return Refuse(column, kNotAnIntegerMessage);
+  if (coefficients_.empty() && number->digits.empty()) return Refuse(column, kZeroLeadingMessage);
   // An fmpz of zero is a valid value, so a store that has grown holds only
   // values that ClearCoefficients may clear.
   coefficients_.push_back(0);
-  SetInteger(&coefficients_.back(), token, *digits);
+  SetInteger(&coefficients_.back(), token, *number);
 }
 
 BigEquationLine::Verdict BigEquationLine::End() {

@@ -160,14 +160,8 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
   window_.AppendLine(Text("0", kCoefficientEcho, value_text_));
   window_.AppendLine(Text(" "));
   window_.SetTitle(Text(kBusyTitle));
-  // RunSearch writes the heading and then one line per root, or the no-root
-  // line alone, so every other line it writes is a root.
-  last_roots_.clear();
-  RunSearch(equation_, search_fields_, [this](const std::string& line) {
-    window_.AppendLine(line);
-    if (line != kRootsHeading && line != kNoRootsLine) last_roots_.push_back(line);
-  });
-  ++equations_solved_;
+  RunSearch(equation_, search_fields_,
+            [this](const std::string& line) { window_.AppendLine(line); });
   window_.SetTitle(Text(kWindowTitle));
   window_.SetPrompt(Text(kDegreePrompt));
   entry_step_ = 0;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dialogue/equation_text.h"
 #include "dialogue/window_operations.h"
@@ -61,13 +60,6 @@ class EntryDialogue {
   const Equation& equation() const { return equation_; }
   const SearchFields& search_fields() const { return search_fields_; }
 
-  // How many equations have been completed and searched so far.
-  std::uint64_t equations_solved() const { return equations_solved_; }
-  // The root lines ("0", "p/q" or "-p/q") that the last search listed, in
-  // listing order: the transcript's result lines without the heading or the
-  // no-root line. Empty before the first search and after one with no root.
-  const std::vector<std::string>& last_roots() const { return last_roots_; }
-
  private:
   // Submit of `raw` as if read from the input field.
   void SubmitText(std::string_view raw);
@@ -87,8 +79,6 @@ class EntryDialogue {
   Equation equation_;
   SearchFields search_fields_;
   std::int32_t entry_step_ = 0;
-  std::uint64_t equations_solved_ = 0;
-  std::vector<std::string> last_roots_;
   std::string text_;
   std::string value_text_;
   // The running paste, and the number it submits.

@@ -173,9 +173,11 @@ struct NumericOrder {
   }
 };
 
-class PolynomialReader {
+}  // namespace
+
+class PastedNumberReader::Polynomial {
  public:
-  explicit PolynomialReader(std::string_view text) : scanner_(text) {}
+  explicit Polynomial(std::string_view text) : scanner_(text) {}
 
   // Reads on by whole terms until `bytes` more bytes are behind it, or to the
   // end. nullopt while text is left; then whether the whole text is a
@@ -298,8 +300,6 @@ class PolynomialReader {
   std::map<std::string, Sum, NumericOrder> high_powers_;
 };
 
-}  // namespace
-
 // A list is checked whole by one scanner before a second reads its numbers
 // for Next.
 class PastedNumberReader::List {
@@ -336,10 +336,6 @@ class PastedNumberReader::List {
   Scanner checker_;
   Scanner reader_;
   bool any_ = false;
-};
-
-class PastedNumberReader::Polynomial : public PolynomialReader {
-  using PolynomialReader::PolynomialReader;
 };
 
 PastedNumberReader::PastedNumberReader(std::string text, bool degree_expected)

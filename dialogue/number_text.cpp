@@ -12,24 +12,33 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-std::optional<std::int32_t> StrToInt(std::string_view text) {
-  constexpr std::int64_t kLimit = 2147483647;
-  bool negative = false;
+std::optional<SignedDigits> ReadSignedDigits(std::string_view text) {
+  SignedDigits number;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
+    number.negative = text.front() == '-';
     text.remove_prefix(1);
   }
   if (text.empty()) return std::nullopt;
-  std::int64_t magnitude = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
+  }
+  number.digits = text;
+  return number;
+}
+
+std::optional<std::int32_t> StrToInt(std::string_view text) {
+  constexpr std::int64_t kLimit = 2147483647;
+  const std::optional<SignedDigits> number = ReadSignedDigits(text);
+  if (!number) return std::nullopt;
+  std::int64_t magnitude = 0;
+  for (char c : number->digits) {
     // Refusing before the multiplication keeps the accumulator far from any
     // overflow, whatever the number of digits.
     if (magnitude > kLimit / 10) return std::nullopt;
     magnitude = magnitude * 10 + (c - '0');
   }
   if (magnitude > kLimit) return std::nullopt;
-  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+  return static_cast<std::int32_t>(number->negative ? -magnitude : magnitude);
 }
 
 std::string IntToStr(std::int64_t value) {

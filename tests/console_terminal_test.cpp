@@ -290,7 +290,7 @@ TEST(ConsoleCommandLine, OptionsAndOperands) {
   struct Row {
     std::vector<std::string> args;
     int status;
-    std::string err_start;  // the beginning of standard error
+    std::string err_start;  // the beginning of standard error; "" for none at all
   };
   const std::vector<Row> rows = {
       {{"-h"}, 0, ""},
@@ -314,7 +314,11 @@ TEST(ConsoleCommandLine, OptionsAndOperands) {
     const bool full = row.status == 1 && row.err_start.find("No space") != std::string::npos;
     const auto [status, err] = RunCli(row.args, full ? "/dev/full" : out);
     EXPECT_EQ(status, row.status) << "row " << i << ": " << err;
-    EXPECT_TRUE(err.starts_with(row.err_start)) << "row " << i << ": " << err;
+    if (row.err_start.empty()) {
+      EXPECT_EQ(err, "") << "row " << i;
+    } else {
+      EXPECT_TRUE(err.starts_with(row.err_start)) << "row " << i << ": " << err;
+    }
   }
   RunCli({"-h"}, out);
   FILE* help = std::fopen(out.c_str(), "r");

@@ -185,19 +185,6 @@ TEST(EntryDialogue, RefusedInputKeepsTheEquation) {
   EXPECT_EQ(dialogue.equation().Coefficients[2], 5);
 }
 
-TEST(EntryDialogue, LastRootsAreTheListedRootLines) {
-  Session session;
-  using Roots = std::vector<std::string>;
-  session.Type({"3", "1", "0", "-1", "0"});  // x^3 - x
-  EXPECT_EQ(session.dialogue.last_roots(), (Roots{"0", "1/1", "-1/1"}));
-  session.Type({"2", "1", "0"});  // an equation under way keeps the last one
-  EXPECT_EQ(session.dialogue.last_roots(), (Roots{"0", "1/1", "-1/1"}));
-  EXPECT_EQ(session.dialogue.equations_solved(), 1u);
-  session.Type({"1"});  // x^2 + 1
-  EXPECT_EQ(session.dialogue.last_roots(), Roots{});
-  EXPECT_EQ(session.dialogue.equations_solved(), 2u);
-}
-
 // A paste makes the calls that typing its numbers makes, each number put into
 // the field first, from the current step on and into the next equation.
 TEST(EntryDialoguePaste, SubmitsEachNumberAsTyped) {

@@ -18,8 +18,6 @@
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -33,15 +31,12 @@
 #include "solver/lifted_roots.h"
 #include "tests/console_run.h"
 #include "tests/fuzz/console_fuzz.h"
-#include "tests/fuzz/reference_number.h"
 
 namespace {
 
-using quelbrin::fuzz::IsSeparator;
-using quelbrin::fuzz::Lines;
-using quelbrin::fuzz::MemoryFile;
-using quelbrin::fuzz::ReferenceTrim;
+using quelbrin::fuzz::Numbers;
 using quelbrin::fuzz::Require;
+using quelbrin::fuzz::SessionLines;
 
 // A polynomial that clears itself.
 struct Poly {
@@ -52,27 +47,10 @@ struct Poly {
   fmpz_poly_t p;
 };
 
-struct Run {
-  std::vector<std::string> answers;
-  std::vector<std::string> messages;
-  int status;
-};
-
-Run RunAnySize(std::string_view input) {
-  const int in = MemoryFile(input);
-  const int out = MemoryFile("");
-  const int err = MemoryFile("");
-  quelbrin::ConsoleOptions options;
-  options.output = quelbrin::ConsoleOutput::kRoots;
+SessionLines RunAnySize(std::string_view input) {
+  quelbrin::ConsoleOptions options = quelbrin::RootsMode();
   options.any_size = true;
-  Run run;
-  run.status = quelbrin::RunConsoleSession(in, out, err, options);
-  run.answers = Lines(quelbrin::Contents(out));
-  run.messages = Lines(quelbrin::Contents(err));
-  close(in);
-  close(out);
-  close(err);
-  return run;
+  return quelbrin::fuzz::RunInMemory(input, options);
 }
 
 // The listing key: 0 first, then by denominator, by absolute numerator, the
@@ -109,19 +87,6 @@ std::vector<quelbrin::BigFraction> CheckListing(const fmpz_poly_t poly, const st
   fmpq_clear(q);
   fmpq_clear(value);
   return roots;
-}
-
-// A line's numbers after Trim, as the model splits them.
-std::vector<std::string_view> Numbers(std::string_view line) {
-  std::vector<std::string_view> numbers;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= line.size(); ++i) {
-    if (i < line.size() && !IsSeparator(line[i])) continue;
-    const std::string_view text = ReferenceTrim(line.substr(start, i - start));
-    if (!text.empty()) numbers.push_back(text);
-    start = i + 1;
-  }
-  return numbers;
 }
 
 // Sets `value` to a decimal integer of any length: an optional sign, then
@@ -161,7 +126,7 @@ std::optional<bool> ModelLine(std::string_view line, fmpz_poly_t poly) {
 }
 
 void CheckRawBytes(std::string_view input) {
-  const Run run = RunAnySize(input);
+  const SessionLines run = RunAnySize(input);
   Poly poly;
   std::size_t answer = 0;
   std::size_t refused = 0;
@@ -251,7 +216,7 @@ void CheckPlanted(std::string_view input) {
   }
   line += (style & 8) != 0 ? "\r\n" : "\n";
 
-  const Run run = RunAnySize(line);
+  const SessionLines run = RunAnySize(line);
   Require(run.status == 0 && run.messages.empty() && run.answers.size() == 1);
   const std::vector<quelbrin::BigFraction> listed = CheckListing(poly.p, run.answers[0]);
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the harnesses that run whole console sessions share: their check, the
-// files in memory that stand for standard input and output, and the reading
-// of what was written.
+// files in memory that stand for standard input and output, a session run on
+// them and read back, and the model's split of a line into numbers.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/console_session.h"
+#include "tests/console_run.h"
+#include "tests/fuzz/reference_number.h"
 
 namespace quelbrin::fuzz {
 
@@ -45,6 +49,41 @@ inline std::vector<std::string> Lines(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   Require(start == text.size());
   return lines;
+}
+
+// What a console session wrote, line by line.
+struct SessionLines {
+  std::vector<std::string> answers;   // standard output
+  std::vector<std::string> messages;  // standard error
+  int status = -1;
+};
+
+// Runs a console session with `options` on `input`, all in memory.
+inline SessionLines RunInMemory(std::string_view input, const ConsoleOptions& options) {
+  const int in = MemoryFile(input);
+  const int out = MemoryFile("");
+  const int err = MemoryFile("");
+  SessionLines run;
+  run.status = RunConsoleSession(in, out, err, options);
+  run.answers = Lines(Contents(out));
+  run.messages = Lines(Contents(err));
+  close(in);
+  close(out);
+  close(err);
+  return run;
+}
+
+// A line's numbers after Trim, as a naive model splits them.
+inline std::vector<std::string_view> Numbers(std::string_view line) {
+  std::vector<std::string_view> numbers;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && !IsSeparator(line[i])) continue;
+    const std::string_view text = ReferenceTrim(line.substr(start, i - start));
+    if (!text.empty()) numbers.push_back(text);
+    start = i + 1;
+  }
+  return numbers;
 }
 
 }  // namespace quelbrin::fuzz

@@ -9,9 +9,6 @@
 // when a naive model of the rule refuses it, and each refusal's message names
 // that line. Any failed check traps, so libFuzzer keeps the input.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,10 +26,8 @@ namespace {
 
 using quelbrin::fuzz::CanonicalValue;
 using quelbrin::fuzz::IsSeparator;
-using quelbrin::fuzz::Lines;
-using quelbrin::fuzz::MemoryFile;
+using quelbrin::fuzz::Numbers;
 using quelbrin::fuzz::ReferenceCanonical;
-using quelbrin::fuzz::ReferenceTrim;
 using quelbrin::fuzz::Require;
 
 void CheckFolding(std::string_view bytes, std::size_t piece) {
@@ -55,14 +50,7 @@ void CheckFolding(std::string_view bytes, std::size_t piece) {
 enum class Verdict { kBlank, kEquation, kRefused };
 
 Verdict ModelLine(std::string_view line) {
-  std::vector<std::string_view> numbers;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= line.size(); ++i) {
-    if (i < line.size() && !IsSeparator(line[i])) continue;
-    const std::string_view text = ReferenceTrim(line.substr(start, i - start));
-    if (!text.empty()) numbers.push_back(text);
-    start = i + 1;
-  }
+  const std::vector<std::string_view> numbers = Numbers(line);
   if (numbers.empty()) return Verdict::kBlank;
   const auto degree = ReferenceCanonical(numbers[0]);
   if (!degree) return Verdict::kRefused;
@@ -77,17 +65,8 @@ Verdict ModelLine(std::string_view line) {
 }
 
 void CheckLineMode(std::string_view input) {
-  const int in = MemoryFile(input);
-  const int out = MemoryFile("");
-  const int err = MemoryFile("");
-  quelbrin::ConsoleOptions options;
-  options.output = quelbrin::ConsoleOutput::kRoots;
-  const int status = quelbrin::RunConsoleSession(in, out, err, options);
-  const std::vector<std::string> answers = Lines(quelbrin::Contents(out));
-  const std::vector<std::string> messages = Lines(quelbrin::Contents(err));
-  close(in);
-  close(out);
-  close(err);
+  const auto [answers, messages, status] =
+      quelbrin::fuzz::RunInMemory(input, quelbrin::RootsMode());
 
   std::size_t answer = 0;
   std::size_t message = 0;
