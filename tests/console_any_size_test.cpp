@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "big_poly.h"
 #include "console_run.h"
 #include "dialogue/big_equation_line.h"
 #include "dialogue/entry_dialogue.h"
@@ -40,67 +41,14 @@ ConsoleOptions AnySizeMode() {
   return options;
 }
 
-std::string Text(const fmpz_t value) {
-  const std::unique_ptr<char, decltype(&flint_free)> text(fmpz_get_str(nullptr, 10, value),
-                                                          &flint_free);
-  return text.get();
+// The line of an equation: the degree, then the coefficients from the
+// highest power down.
+std::string Line(const BigPoly& p) {
+  const slong degree = fmpz_poly_degree(p.Get());
+  std::string line = std::to_string(degree);
+  for (slong i = degree; i >= 0; --i) line += " " + DecimalText(p.Get()->coeffs + i);
+  return line + "\n";
 }
-
-// A polynomial with integer coefficients of any size, built as a product.
-class Product {
- public:
-  Product() {
-    fmpz_poly_init(p_);
-    fmpz_poly_set_si(p_, 1);
-  }
-  ~Product() { fmpz_poly_clear(p_); }
-  Product(const Product&) = delete;
-  Product& operator=(const Product&) = delete;
-
-  // Times (den x - num), `times` times.
-  void TimesLinear(const fmpz_t den, const fmpz_t num, int times = 1) {
-    fmpz_poly_t f;
-    fmpz_poly_init(f);
-    fmpz_poly_set_coeff_fmpz(f, 1, den);
-    fmpz_t minus;
-    fmpz_init(minus);
-    fmpz_neg(minus, num);
-    fmpz_poly_set_coeff_fmpz(f, 0, minus);
-    fmpz_clear(minus);
-    for (int i = 0; i < times; ++i) fmpz_poly_mul(p_, p_, f);
-    fmpz_poly_clear(f);
-  }
-  void TimesLinear(slong den, slong num, int times = 1) {
-    fmpz_t d, n;
-    fmpz_init_set_si(d, den);
-    fmpz_init_set_si(n, num);
-    TimesLinear(d, n, times);
-    fmpz_clear(d);
-    fmpz_clear(n);
-  }
-  // Times x^m + c.
-  void TimesBinomial(slong m, const fmpz_t c) {
-    fmpz_poly_t f;
-    fmpz_poly_init(f);
-    fmpz_poly_set_coeff_si(f, m, 1);
-    fmpz_poly_set_coeff_fmpz(f, 0, c);
-    fmpz_poly_mul(p_, p_, f);
-    fmpz_poly_clear(f);
-  }
-  void TimesConstant(slong c) { fmpz_poly_scalar_mul_si(p_, p_, c); }
-
-  // The line of the equation: the degree, then the coefficients from the
-  // highest power down.
-  std::string Line() const {
-    std::string line = std::to_string(fmpz_poly_degree(p_));
-    for (slong i = fmpz_poly_degree(p_); i >= 0; --i) line += " " + Text(p_->coeffs + i);
-    return line + "\n";
-  }
-  const fmpz_poly_struct* get() const { return p_; }
-
- private:
-  fmpz_poly_t p_;
-};
 
 // The root text of num/den, reduced.
 std::string Root(const fmpz_t num, const fmpz_t den) {
@@ -121,16 +69,15 @@ TEST(AnySizeLines, AgreeWithTheBoundedLineModeWithinTheWindowsLimits) {
   std::string input;
   int lines = 0;
   while (lines < 300) {
-    Product p;
+    BigPoly p;
     const int factors = static_cast<int>(rng() % 5);
     for (int f = 0; f < factors; ++f) {
       const slong den = 1 + static_cast<slong>(rng() % 12);
       const slong num = static_cast<slong>(rng() % 25) - 12;
-      p.TimesLinear(den, num, 1 + static_cast<int>(rng() % 2));
+      p.MultiplyByLinear(den, num, 1 + static_cast<int>(rng() % 2));
     }
     const int cofactor = static_cast<int>(rng() % 6);
     const bool full = rng() % 4 == 0;
-    Product c;
     fmpz_poly_t random;
     fmpz_poly_init(random);
     for (int i = 0; i <= cofactor; ++i) {
@@ -141,14 +88,14 @@ TEST(AnySizeLines, AgreeWithTheBoundedLineModeWithinTheWindowsLimits) {
     }
     fmpz_poly_t product;
     fmpz_poly_init(product);
-    fmpz_poly_mul(product, p.get(), random);
+    fmpz_poly_mul(product, p.Get(), random);
     const bool fits =
         fmpz_poly_degree(product) >= 1 && FLINT_ABS(fmpz_poly_max_bits(product)) <= 31;
     if (fits) {
       input += std::to_string(fmpz_poly_degree(product));
       for (slong i = fmpz_poly_degree(product); i >= 0; --i) {
         // Leading zeros and '+' as the line mode takes them.
-        std::string number = Text(product->coeffs + i);
+        std::string number = DecimalText(product->coeffs + i);
         if (rng() % 8 == 0) number = number[0] == '-' ? "-00" + number.substr(1) : "+00" + number;
         input += (rng() % 5 == 0 ? "\t" : " ") + number;
       }
@@ -275,15 +222,15 @@ TEST(AnySizeLines, PlantedRootsOfAnySizeComeOutExactly) {
   fmpz_randbits(c, state, 33219);
   fmpz_abs(c, c);
   fmpz_add_ui(c, c, 1);
-  ASSERT_GE(Text(c).size(), 9999u);
-  Product p;
-  p.TimesLinear(den, num);
-  p.TimesBinomial(2, c);
-  p.TimesLinear(1, 0);
-  p.TimesLinear(1, 1, 3);
-  p.TimesLinear(2, -1);
-  p.TimesLinear(7, 3, 50);
-  p.TimesConstant(6);
+  ASSERT_GE(DecimalText(c).size(), 9999u);
+  BigPoly p;
+  p.MultiplyByLinear(den, num);
+  p.MultiplyByBinomial(2, c);
+  p.MultiplyByLinear(1, 0);
+  p.MultiplyByLinear(1, 1, 3);
+  p.MultiplyByLinear(2, -1);
+  p.MultiplyByLinear(7, 3, 50);
+  p.Scale(6);
   const std::string expected = "0 1/1 -1/2 3/7 " + Root(num, den) + "\n";
 
   // The same equation from a file, between a line of standard input and a
@@ -292,8 +239,7 @@ TEST(AnySizeLines, PlantedRootsOfAnySizeComeOutExactly) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string big = std::string(dir) + "/big";
   const std::string bad = std::string(dir) + "/bad";
-  for (const auto& [path, text] :
-       {std::pair{big, p.Line()}, std::pair{bad, std::string("1 0 1")}}) {
+  for (const auto& [path, text] : {std::pair{big, Line(p)}, std::pair{bad, std::string("1 0 1")}}) {
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fwrite(text.data(), 1, text.size(), file);
