@@ -8,7 +8,7 @@
 
 #include "dialogue/equation_text.h"
 #include "dialogue/number_text.h"
-#include "solver/root_search.h"
+#include "dialogue/root_lines.h"
 
 namespace quelbrin {
 
@@ -160,8 +160,7 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
   window_.AppendLine(Text("0", kCoefficientEcho, value_text_));
   window_.AppendLine(Text(" "));
   window_.SetTitle(Text(kBusyTitle));
-  RunSearch(equation_, search_fields_,
-            [this](const std::string& line) { window_.AppendLine(line); });
+  AppendRootLines(equation_, window_);
   window_.SetTitle(Text(kWindowTitle));
   window_.SetPrompt(Text(kDegreePrompt));
   entry_step_ = 0;

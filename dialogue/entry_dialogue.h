@@ -58,7 +58,6 @@ class EntryDialogue {
   // is expected, n + 1 meaning the constant term.
   std::int32_t EntryStep() const { return entry_step_; }
   const Equation& equation() const { return equation_; }
-  const SearchFields& search_fields() const { return search_fields_; }
 
  private:
   // Submit of `raw` as if read from the input field.
@@ -77,7 +76,6 @@ class EntryDialogue {
 
   WindowOperations& window_;
   Equation equation_;
-  SearchFields search_fields_;
   std::int32_t entry_step_ = 0;
   std::string text_;
   std::string value_text_;
