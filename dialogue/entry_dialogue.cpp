@@ -6,18 +6,15 @@
 #include <string>
 #include <utility>
 
-#include "dialogue/equation_text.h"
+#include "dialogue/paste_reader.h"
 #include "dialogue/number_text.h"
 #include "dialogue/root_lines.h"
+#include "dialogue/texts.h"
 
 namespace quelbrin {
 
 namespace {
 
-constexpr std::string_view kCoefficientPromptStart = "Введите ";
-constexpr std::string_view kCoefficientPromptEnd = " коэффициент уравнения:";
-constexpr std::string_view kDegreeEcho = "Степень уравнения: ";
-constexpr std::string_view kCoefficientEcho = " коэффициент уравнения равен: ";
 const std::string kEmpty;
 // The longest text the dialogue accepts, -2147483647, as many characters as
 // the input field has cells.

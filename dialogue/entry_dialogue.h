@@ -5,21 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/equation_text.h"
+#include "dialogue/paste_reader.h"
+#include "dialogue/texts.h"
 #include "dialogue/window_operations.h"
 #include "solver/equation.h"
 
 namespace quelbrin {
-
-inline constexpr std::string_view kDegreePrompt = "Введите степень уравнения (не более 1000):";
-inline constexpr std::string_view kWindowTitle = "Dorvath's Quelbrin";
-inline constexpr std::string_view kBusyTitle = "Thinking...";
-inline constexpr std::string_view kBadDegreeMessage =
-    "Степень уравнения должна быть в пределе 1...1000.";
-inline constexpr std::string_view kBadCoefficientMessage =
-    "Коэффициенты уравнения должны быть в пределе -2147483648...2147483647.";
-inline constexpr std::string_view kZeroLeadingMessage =
-    "Старший коэффициент уравнения не может быть равен 0.";
 
 // The state machine behind the OK button. It collects one equation a number
 // at a time, first the degree and then the coefficients from the highest power

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/equation_text.h"
+#include "dialogue/paste_reader.h"
 #include "dialogue/texts.h"
 #include "tests/support/recording_window.h"
 

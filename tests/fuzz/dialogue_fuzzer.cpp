@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "dialogue/entry_dialogue.h"
-#include "dialogue/equation_text.h"
+#include "dialogue/paste_reader.h"
 #include "dialogue/texts.h"
 #include "solver/equation.h"
 #include "solver/root_search.h"
