@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "dialogue/paste_reader.h"
 #include "dialogue/number_text.h"
+#include "dialogue/paste_reader.h"
 #include "dialogue/root_lines.h"
 #include "dialogue/texts.h"
 
