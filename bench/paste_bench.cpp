@@ -21,7 +21,7 @@
 #include <string>
 
 #include "dialogue/entry_dialogue.h"
-#include "dialogue/equation_text.h"
+#include "dialogue/paste_reader.h"
 #include "ui/fm_example.h"
 #include "ui/masked_edit.h"
 

@@ -6,18 +6,15 @@
 #include <string>
 #include <utility>
 
-#include "dialogue/equation_text.h"
 #include "dialogue/number_text.h"
-#include "solver/root_search.h"
+#include "dialogue/paste_reader.h"
+#include "dialogue/root_lines.h"
+#include "dialogue/texts.h"
 
 namespace quelbrin {
 
 namespace {
 
-constexpr std::string_view kCoefficientPromptStart = "Введите ";
-constexpr std::string_view kCoefficientPromptEnd = " коэффициент уравнения:";
-constexpr std::string_view kDegreeEcho = "Степень уравнения: ";
-constexpr std::string_view kCoefficientEcho = " коэффициент уравнения равен: ";
 const std::string kEmpty;
 // The longest text the dialogue accepts, -2147483647, as many characters as
 // the input field has cells.
@@ -160,8 +157,7 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
   window_.AppendLine(Text("0", kCoefficientEcho, value_text_));
   window_.AppendLine(Text(" "));
   window_.SetTitle(Text(kBusyTitle));
-  RunSearch(equation_, search_fields_,
-            [this](const std::string& line) { window_.AppendLine(line); });
+  AppendRootLines(equation_, window_);
   window_.SetTitle(Text(kWindowTitle));
   window_.SetPrompt(Text(kDegreePrompt));
   entry_step_ = 0;

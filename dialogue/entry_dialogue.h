@@ -5,21 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/equation_text.h"
+#include "dialogue/paste_reader.h"
+#include "dialogue/texts.h"
 #include "dialogue/window_operations.h"
 #include "solver/equation.h"
 
 namespace quelbrin {
-
-inline constexpr std::string_view kDegreePrompt = "Введите степень уравнения (не более 1000):";
-inline constexpr std::string_view kWindowTitle = "Dorvath's Quelbrin";
-inline constexpr std::string_view kBusyTitle = "Thinking...";
-inline constexpr std::string_view kBadDegreeMessage =
-    "Степень уравнения должна быть в пределе 1...1000.";
-inline constexpr std::string_view kBadCoefficientMessage =
-    "Коэффициенты уравнения должны быть в пределе -2147483648...2147483647.";
-inline constexpr std::string_view kZeroLeadingMessage =
-    "Старший коэффициент уравнения не может быть равен 0.";
 
 // The state machine behind the OK button. It collects one equation a number
 // at a time, first the degree and then the coefficients from the highest power
@@ -58,7 +49,6 @@ class EntryDialogue {
   // is expected, n + 1 meaning the constant term.
   std::int32_t EntryStep() const { return entry_step_; }
   const Equation& equation() const { return equation_; }
-  const SearchFields& search_fields() const { return search_fields_; }
 
  private:
   // Submit of `raw` as if read from the input field.
@@ -77,7 +67,6 @@ class EntryDialogue {
 
   WindowOperations& window_;
   Equation equation_;
-  SearchFields search_fields_;
   std::int32_t entry_step_ = 0;
   std::string text_;
   std::string value_text_;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The pipeline: a front end (the Qt window, the console, a test's recording
-// window) -> WindowOperations -> EntryDialogue -> RunSearch -> the transcript,
-// which the search and the dialogue both append to through AppendLine.
+// window) -> WindowOperations -> EntryDialogue -> FindRationalRoots, whose
+// roots the dialogue writes into the transcript through AppendLine.
 
 #include <string>
 

@@ -14,14 +14,4 @@ struct Equation {
   std::array<std::int32_t, kMaxDegree + 1> Coefficients{};
 };
 
-// What a search leaves behind. Found is 1 once the heading has been written.
-// Numerator and Denominator end as the last candidate of the enumeration, which
-// is |a_0| over |a_n| of the equation after its zero roots have been divided
-// out.
-struct SearchFields {
-  std::int32_t Found = 0;
-  std::int32_t Numerator = 0;
-  std::int32_t Denominator = 0;
-};
-
 }  // namespace quelbrin

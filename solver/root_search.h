@@ -1,25 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "solver/equation.h"
+#include "solver/listing.h"
 
 namespace quelbrin {
-
-inline constexpr std::string_view kRootsHeading = "Рациональные корни этого уравнения:";
-inline constexpr std::string_view kNoRootsLine = "Это уравнение не имеет рациональных корней.";
-
-// A rational root p/q in lowest terms, q >= 1. Zero is {0, 1}.
-struct Fraction {
-  std::int64_t Numerator = 0;
-  std::int64_t Denominator = 1;
-  friend bool operator==(const Fraction&, const Fraction&) = default;
-};
 
 // How the search spends its effort; the result never depends on it.
 struct SearchTuning {
@@ -35,10 +22,6 @@ struct SearchTuning {
   bool closed_forms = true;
 };
 
-// The listing order: by increasing denominator, then by increasing absolute
-// numerator, the positive root before the negative one.
-bool ListedBefore(const Fraction& x, const Fraction& y);
-
 // Every distinct rational root of the polynomial with coefficients
 // coefficients[i] of x^i (at least two of them, the last non-zero), in listing
 // order: 0 first, then by increasing denominator, then by increasing absolute
@@ -50,16 +33,5 @@ std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficien
 // leading coefficient and of the constant term is tested exactly. Kept as the
 // benchmark baseline and as an independent check for the tests.
 std::vector<Fraction> FindRationalRootsByDivisorPairs(std::span<const std::int32_t> coefficients);
-
-// The text of a root line: "0", "p/q" or "-p/q".
-std::string RootText(const Fraction& root);
-
-using LineSink = std::function<void(const std::string&)>;
-
-// Lists every rational root of a completely entered equation (Degree >= 1,
-// leading coefficient non-zero) through `append_line`: the heading and one
-// line per root, or the single no-root line. Divides the zero roots out of
-// `equation` in place, lowering its Degree, and leaves it so.
-void RunSearch(Equation& equation, SearchFields& fields, const LineSink& append_line);
 
 }  // namespace quelbrin

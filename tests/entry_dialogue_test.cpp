@@ -5,31 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/equation_text.h"
-#include "solver/root_search.h"
+#include "dialogue/paste_reader.h"
+#include "dialogue/texts.h"
+#include "tests/support/recording_window.h"
 
 namespace quelbrin {
 namespace {
-
-// Records every window call as one text: "prompt:…", "line:…", "input:…",
-// "focus", "title:…", "beep", "message:…".
-class RecordingWindow final : public WindowOperations {
- public:
-  std::string input;
-  std::vector<std::string> calls;
-
-  std::string ReadInput() override { return input; }
-  void SetInput(const std::string& text) override {
-    input = text;
-    calls.push_back("input:" + text);
-  }
-  void FocusInput() override { calls.push_back("focus"); }
-  void SetPrompt(const std::string& text) override { calls.push_back("prompt:" + text); }
-  void SetTitle(const std::string& text) override { calls.push_back("title:" + text); }
-  void AppendLine(const std::string& text) override { calls.push_back("line:" + text); }
-  void Beep() override { calls.push_back("beep"); }
-  void ShowMessage(const std::string& text) override { calls.push_back("message:" + text); }
-};
 
 using Calls = std::vector<std::string>;
 

@@ -25,11 +25,12 @@
 #include <vector>
 
 #include "dialogue/entry_dialogue.h"
-#include "dialogue/equation_text.h"
-#include "dialogue/window_operations.h"
+#include "dialogue/paste_reader.h"
+#include "dialogue/texts.h"
 #include "solver/equation.h"
 #include "solver/root_search.h"
 #include "tests/fuzz/reference_number.h"
+#include "tests/support/recording_window.h"
 
 namespace {
 
@@ -55,33 +56,9 @@ void Require(bool condition) {
 // comparison of a trial division would cost most of the run.
 #define QUELBRIN_NO_COVERAGE __attribute__((no_sanitize("coverage")))
 
-enum class Op { kSetInput, kFocusInput, kSetPrompt, kSetTitle, kAppendLine, kBeep, kShowMessage };
-
-struct Call {
-  Op op;
-  std::string text;
-  friend bool operator==(const Call&, const Call&) = default;
-};
-
-// A window whose input field holds what the harness typed and which records
-// every other call in order.
-class RecordingWindow : public quelbrin::WindowOperations {
- public:
-  std::string field;
-  std::vector<Call> calls;
-
-  std::string ReadInput() override { return field; }
-  void SetInput(const std::string& text) override {
-    field = text;
-    calls.push_back({Op::kSetInput, text});
-  }
-  void FocusInput() override { calls.push_back({Op::kFocusInput, ""}); }
-  void SetPrompt(const std::string& text) override { calls.push_back({Op::kSetPrompt, text}); }
-  void SetTitle(const std::string& text) override { calls.push_back({Op::kSetTitle, text}); }
-  void AppendLine(const std::string& text) override { calls.push_back({Op::kAppendLine, text}); }
-  void Beep() override { calls.push_back({Op::kBeep, ""}); }
-  void ShowMessage(const std::string& text) override { calls.push_back({Op::kShowMessage, text}); }
-};
+// One window call as RecordingWindow records it.
+using Call = std::string;
+using quelbrin::RecordingWindow;
 
 std::string CoefficientPrompt(std::int64_t power) {
   return "Введите " + ReferenceDecimal(power) + " коэффициент уравнения:";
@@ -91,7 +68,6 @@ std::string CoefficientPrompt(std::int64_t power) {
 struct Model {
   std::int32_t step = 0;
   quelbrin::Equation equation;
-  quelbrin::SearchFields fields;
 };
 
 // The calls one submission should make. When it completes an equation, the
@@ -103,10 +79,10 @@ struct Expectation {
 };
 
 void Report(Expectation& e, std::string_view message) {
-  e.before_search.push_back({Op::kBeep, ""});
-  e.before_search.push_back({Op::kShowMessage, std::string(message)});
-  e.before_search.push_back({Op::kSetInput, ""});
-  e.before_search.push_back({Op::kFocusInput, ""});
+  e.before_search.push_back(Call("beep"));
+  e.before_search.push_back(Call("message:") + std::string(message));
+  e.before_search.push_back(Call("input:"));
+  e.before_search.push_back(Call("focus"));
 }
 
 // Advances the model by one submission and returns the calls it should make.
@@ -128,11 +104,9 @@ Expectation Step(Model& m, std::string_view typed) {
     }
     m.equation.Degree = degree;
     m.step = 1;
-    e.before_search = {{Op::kSetPrompt, CoefficientPrompt(degree)},
-                       {Op::kAppendLine, " "},
-                       {Op::kAppendLine, "Степень уравнения: " + *canonical},
-                       {Op::kSetInput, ""},
-                       {Op::kFocusInput, ""}};
+    e.before_search = {Call("prompt:") + CoefficientPrompt(degree), Call("line:") + " ",
+                       Call("line:") + "Степень уравнения: " + *canonical, Call("input:"),
+                       Call("focus")};
     return e;
   }
 
@@ -141,7 +115,7 @@ Expectation Step(Model& m, std::string_view typed) {
     return e;
   }
   const std::int32_t value = CanonicalValue(*canonical);
-  e.before_search.push_back({Op::kSetInput, *canonical});
+  e.before_search.push_back(Call("input:") + *canonical);
   const std::int32_t k = m.step;
   if (k < n + 1) {
     const std::int32_t power = n - k + 1;
@@ -151,40 +125,35 @@ Expectation Step(Model& m, std::string_view typed) {
       return e;
     }
     m.step = k + 1;
-    e.before_search.push_back(
-        {Op::kAppendLine, ReferenceDecimal(power) + " коэффициент уравнения равен: " + *canonical});
-    e.before_search.push_back({Op::kSetPrompt, CoefficientPrompt(n - k)});
-    e.before_search.push_back({Op::kSetInput, ""});
-    e.before_search.push_back({Op::kFocusInput, ""});
+    e.before_search.push_back(Call("line:") + ReferenceDecimal(power) +
+                              " коэффициент уравнения равен: " + *canonical);
+    e.before_search.push_back(Call("prompt:") + CoefficientPrompt(n - k));
+    e.before_search.push_back(Call("input:"));
+    e.before_search.push_back(Call("focus"));
     return e;
   }
 
   a[0] = value;
-  e.before_search.push_back({Op::kAppendLine, "0 коэффициент уравнения равен: " + *canonical});
-  e.before_search.push_back({Op::kAppendLine, " "});
-  e.before_search.push_back({Op::kSetTitle, std::string(quelbrin::kBusyTitle)});
+  e.before_search.push_back(Call("line:") + "0 коэффициент уравнения равен: " + *canonical);
+  e.before_search.push_back(Call("line:") + " ");
+  e.before_search.push_back(Call("title:") + std::string(quelbrin::kBusyTitle));
   e.search = true;
-  e.after_search = {{Op::kSetTitle, std::string(quelbrin::kWindowTitle)},
-                    {Op::kSetPrompt, std::string(quelbrin::kDegreePrompt)},
-                    {Op::kSetInput, ""},
-                    {Op::kFocusInput, ""}};
+  e.after_search = {Call("title:") + std::string(quelbrin::kWindowTitle),
+                    Call("prompt:") + std::string(quelbrin::kDegreePrompt), Call("input:"),
+                    Call("focus")};
   m.step = 0;
   return e;
 }
 
 // Divides the zero roots out of the model's equation the way the search must:
-// each pass moves a[1..n] down one place and lowers n. Leaves the search fields
-// as the enumeration would: the last candidate is |a_0| over |a_n|.
-void ApplySearch(Model& m, bool found) {
+// each pass moves a[1..n] down one place and lowers n.
+void ApplySearch(Model& m) {
   auto& a = m.equation.Coefficients;
   std::int32_t& n = m.equation.Degree;
   while (a[0] == 0) {
     for (std::int32_t j = 0; j < n; ++j) a[j] = a[j + 1];
     --n;
   }
-  m.fields.Found = found ? 1 : 0;
-  m.fields.Numerator = std::abs(a[0]);
-  m.fields.Denominator = std::abs(a[n]);
 }
 
 // An fmpz that clears itself.
@@ -321,8 +290,8 @@ AllRootsByBruteForce(const std::vector<std::int32_t>& a) {
 }
 
 // Checks the lines one search appended for the polynomial a[0..n] as it was
-// entered. Returns whether the heading was written.
-bool CheckSearchLines(const std::vector<std::int32_t>& a, const std::vector<std::string>& lines) {
+// entered.
+void CheckSearchLines(const std::vector<std::int32_t>& a, const std::vector<std::string>& lines) {
   Require(!lines.empty());
   if (lines[0] == quelbrin::kNoRootsLine) {
     Require(lines.size() == 1);
@@ -373,15 +342,12 @@ bool CheckSearchLines(const std::vector<std::int32_t>& a, const std::vector<std:
       Require(fmpz_equal_si(listed[i].denominator.v, (*expected)[i].second));
     }
   }
-  return lines.size() > 1;
 }
 
 bool SameState(const quelbrin::EntryDialogue& dialogue, const Model& m) {
   const quelbrin::Equation& e = dialogue.equation();
-  const quelbrin::SearchFields& f = dialogue.search_fields();
   return dialogue.EntryStep() == m.step && e.Degree == m.equation.Degree &&
-         e.Coefficients == m.equation.Coefficients && f.Found == m.fields.Found &&
-         f.Numerator == m.fields.Numerator && f.Denominator == m.fields.Denominator;
+         e.Coefficients == m.equation.Coefficients;
 }
 
 // Checks the calls one submission of `typed` made, from calls[pos] on, against
@@ -405,20 +371,22 @@ std::size_t CheckCalls(const std::vector<Call>& calls, std::size_t pos, Model& m
 
   // The search's lines run up to the title's return.
   std::vector<std::string> lines;
-  while (pos < calls.size() && calls[pos].op == Op::kAppendLine) lines.push_back(calls[pos++].text);
+  const std::string_view line_call = "line:";
+  while (pos < calls.size() && calls[pos].starts_with(line_call))
+    lines.push_back(calls[pos++].substr(line_call.size()));
   Require(calls.size() - pos >= expected.after_search.size());
   Require(std::equal(expected.after_search.begin(), expected.after_search.end(), at(pos)));
   pos += expected.after_search.size();
   // The polynomial as entered: the constant term is the one just accepted.
   entered[0] = model.equation.Coefficients[0];
-  const bool found = CheckSearchLines(entered, lines);
-  ApplySearch(model, found);
+  CheckSearchLines(entered, lines);
+  ApplySearch(model);
   return pos;
 }
 
 void CheckSubmission(quelbrin::EntryDialogue& dialogue, RecordingWindow& window, Model& model,
                      std::string_view typed) {
-  window.field.assign(typed);
+  window.input.assign(typed);
   window.calls.clear();
   dialogue.Submit();
   Require(CheckCalls(window.calls, 0, model, typed) == window.calls.size());
@@ -501,7 +469,7 @@ void CheckPaste(quelbrin::EntryDialogue& dialogue, RecordingWindow& window, Mode
   for (const std::string& number : numbers->texts) {
     // The field shows the first eleven characters; the whole number is
     // what the dialogue reads.
-    Require(pos < calls.size() && calls[pos] == Call{Op::kSetInput, number.substr(0, 11)});
+    Require(pos < calls.size() && calls[pos] == Call("input:") + number.substr(0, 11));
     const std::int32_t step = model.step;
     pos = CheckCalls(calls, pos + 1, model, number);
     if (model.step == step) break;  // refused: the paste ends with its report

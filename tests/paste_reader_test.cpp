@@ -1,4 +1,4 @@
-#include "dialogue/equation_text.h"
+#include "dialogue/paste_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,6 @@
 
 namespace quelbrin {
 
-// Shown when a pasted text is neither a list of integers nor, where a degree
-// is expected, a polynomial in x.
-inline constexpr std::string_view kNotAnEquationMessage =
-    "Ожидался список целых чисел или, при вводе степени, многочлен от x.";
-
 // What a polynomial's coefficient is submitted as when its sum leaves 64
 // bits, which takes billions of terms: out of range at every step.
 inline constexpr std::string_view kOutOfRangeText = "99999999999";

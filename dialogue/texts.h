@@ -1,0 +1,42 @@
+#pragma once
+
+// Every text the program shows a user, in one place: the window's and the
+// console's front ends, the entry dialogue and its transcript all take their
+// texts from here. All are UTF-8.
+
+#include <string_view>
+
+namespace quelbrin {
+
+// The window's title, and its title while a search runs.
+inline constexpr std::string_view kWindowTitle = "Dorvath's Quelbrin";
+inline constexpr std::string_view kBusyTitle = "Thinking...";
+
+// The entry dialogue's prompts: for the degree, and "Введите n коэффициент
+// уравнения:" for the coefficient of x^n.
+inline constexpr std::string_view kDegreePrompt = "Введите степень уравнения (не более 1000):";
+inline constexpr std::string_view kCoefficientPromptStart = "Введите ";
+inline constexpr std::string_view kCoefficientPromptEnd = " коэффициент уравнения:";
+
+// The transcript's echo of an accepted degree ("Степень уравнения: n") and
+// coefficient ("n коэффициент уравнения равен: v").
+inline constexpr std::string_view kDegreeEcho = "Степень уравнения: ";
+inline constexpr std::string_view kCoefficientEcho = " коэффициент уравнения равен: ";
+
+// The entry dialogue's reports of a refused number.
+inline constexpr std::string_view kBadDegreeMessage =
+    "Степень уравнения должна быть в пределе 1...1000.";
+inline constexpr std::string_view kBadCoefficientMessage =
+    "Коэффициенты уравнения должны быть в пределе -2147483648...2147483647.";
+inline constexpr std::string_view kZeroLeadingMessage =
+    "Старший коэффициент уравнения не может быть равен 0.";
+// A pasted text that is neither a list of integers nor, where a degree is
+// expected, a polynomial in x.
+inline constexpr std::string_view kNotAnEquationMessage =
+    "Ожидался список целых чисел или, при вводе степени, многочлен от x.";
+
+// The transcript's lines after an equation's constant term.
+inline constexpr std::string_view kRootsHeading = "Рациональные корни этого уравнения:";
+inline constexpr std::string_view kNoRootsLine = "Это уравнение не имеет рациональных корней.";
+
+}  // namespace quelbrin
