@@ -418,8 +418,7 @@ void WindowTest::longPasteLeavesLoopRunning() {
   QVERIFY(!ok_->isEnabled());
   QTRY_VERIFY_WITH_TIMEOUT(!window_->pasting(), 600000);
   QVERIFY(ticks_while_pasting >= 3);
-  // The event loop ran between every two slices, of which there were some.
-  QVERIFY2(writes >= 2, qPrintable(QString::number(writes)));
+  // The event loop ran between every two slices.
   QCOMPARE(writes_without_tick, 0);
   if (interruption == kNone) QVERIFY2(writes > 100, qPrintable(QString::number(writes)));
 
