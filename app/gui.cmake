@@ -1,8 +1,6 @@
 # The window executable: build/app/quelbrin, and its desktop integration.
 add_executable(quelbrin gui_main.cpp)
 target_link_libraries(quelbrin PRIVATE quelbrin_ui)
-# The desktop file, the AppStream component and the running window share this id.
-target_compile_definitions(quelbrin PRIVATE QUELBRIN_APP_ID="${QUELBRIN_APP_ID}")
 quelbrin_warnings(quelbrin)
 
 install(TARGETS quelbrin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -22,7 +22,8 @@
 
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/paste_reader.h"
-#include "ui/fm_example.h"
+#include "ui/application.h"
+#include "ui/main_window.h"
 #include "ui/masked_edit.h"
 
 namespace {
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
   // The measurement is of the program's own work, without a display server.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  quelbrin::SetUpApplication(application);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -45,4 +46,16 @@ inline QStringList UseContextMenu(QWidget* widget, const QString& pick = QString
   QApplication::sendEvent(widget, &event);
   if (!QTest::qWaitFor([&] { return done; }, 6000)) return {};
   return texts;
+}
+
+// The entries of `texts` whose names (the text before the tab, where the
+// shortcut follows) hold a Latin letter: none when every entry reads in
+// Russian.
+inline QStringList EntriesNamedInLatin(const QStringList& texts) {
+  const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+  QStringList named_in_latin;
+  for (const QString& text : texts) {
+    if (text.section(u'\t', 0, 0).contains(latin)) named_in_latin << text;
+  }
+  return named_in_latin;
 }

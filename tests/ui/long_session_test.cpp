@@ -9,23 +9,17 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <memory>
-#include <string>
-#include <string_view>
 #include <vector>
 
+#include "main_window_fixture.h"
+#include "dialogue/texts.h"
 #include "solver/root_search.h"
-#include "ui/fm_example.h"
+#include "ui/application.h"
 #include "ui/masked_edit.h"
 
 using quelbrin::MaskedEdit;
-using quelbrin::TfmExample;
 
 namespace {
-
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The last `count` lines of the memo, ignoring the empty line after the final
 // line break.
@@ -48,38 +42,22 @@ QStringList ExpectedResult(const std::vector<std::int32_t>& coefficients) {
 
 }  // namespace
 
-class LongSessionTest : public QObject {
+class LongSessionTest : public QObject, public MainWindowFixture {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup() { window_.reset(); }
+  void initTestCase() { quelbrin::SetUpApplication(*qApp); }
+  void init() { QVERIFY(OpenWindow()); }
+  void cleanup() { CloseWindow(); }
   void hundredsOfEquationsWithHandEdits();
   void megabytePasteKeepsElevenCells();
-
- private:
-  void Enter(const QString& number) {
-    QTest::keyClicks(input_, number);
-    QTest::keyClick(input_, Qt::Key_Return);
-  }
-
-  std::unique_ptr<TfmExample> window_;
-  MaskedEdit* input_ = nullptr;
-  QPlainTextEdit* memo_ = nullptr;
 };
-
-void LongSessionTest::init() {
-  window_ = std::make_unique<TfmExample>();
-  input_ = window_->findChild<MaskedEdit*>(QStringLiteral("meInput"));
-  memo_ = window_->findChild<QPlainTextEdit*>(QStringLiteral("mmOutput"));
-  QVERIFY(input_ && memo_);
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-}
 
 void LongSessionTest::hundredsOfEquationsWithHandEdits() {
   QRandomGenerator random(20261215);
   constexpr int kEquations = 300;
+  int hand_edits = 0;
+  int final_breaks_deleted = 0;
   for (int e = 0; e < kEquations; ++e) {
     // (x - r) times a random cofactor: most equations have a root, and the
     // degree (up to 80) makes the transcript grow quickly.
@@ -98,31 +76,35 @@ void LongSessionTest::hundredsOfEquationsWithHandEdits() {
     for (int i = degree; i >= 0; --i) Enter(QString::number(c[static_cast<std::size_t>(i)]));
 
     const QStringList expected = ExpectedResult(c);
-    QCOMPARE(LastLines(*memo_, static_cast<int>(expected.size())), expected);
+    QCOMPARE(LastLines(*transcript_, static_cast<int>(expected.size())), expected);
     QCOMPARE(QApplication::focusWidget(), input_);
 
     if (e % 25 == 12) {
       // The user types into the middle of the transcript, then deletes a
       // stretch of it, and leaves the caret there before going back to the
       // field; the next lines must still go to the end.
-      QTextCursor cursor(memo_->document());
+      ++hand_edits;
+      QTextCursor cursor(transcript_->document());
       cursor.movePosition(QTextCursor::Start);
-      cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, memo_->blockCount() / 2);
-      memo_->setTextCursor(cursor);
-      memo_->setFocus();
-      QTest::keyClicks(memo_, QStringLiteral("note: x = 1?"));
-      QTest::keyClick(memo_, Qt::Key_Return);
-      for (int k = 0; k < 40; ++k) QTest::keyClick(memo_, Qt::Key_Delete);
+      cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor,
+                          transcript_->blockCount() / 2);
+      transcript_->setTextCursor(cursor);
+      transcript_->setFocus();
+      QTest::keyClicks(transcript_, QStringLiteral("note: x = 1?"));
+      QTest::keyClick(transcript_, Qt::Key_Return);
+      for (int k = 0; k < 40; ++k) QTest::keyClick(transcript_, Qt::Key_Delete);
       if (e % 50 == 12) {
         // Deleting the final line break too, from the very end.
-        memo_->moveCursor(QTextCursor::End);
-        QTest::keyClick(memo_, Qt::Key_Backspace);
+        ++final_breaks_deleted;
+        transcript_->moveCursor(QTextCursor::End);
+        QTest::keyClick(transcript_, Qt::Key_Backspace);
       }
       input_->setFocus();
     }
   }
-  QVERIFY2(memo_->blockCount() > 15000,
-           qPrintable(QStringLiteral("%1 lines").arg(memo_->blockCount())));
+  QVERIFY(hand_edits > 0 && final_breaks_deleted > 0);
+  QVERIFY2(transcript_->blockCount() > 15000,
+           qPrintable(QStringLiteral("%1 lines").arg(transcript_->blockCount())));
 }
 
 void LongSessionTest::megabytePasteKeepsElevenCells() {
@@ -135,7 +117,7 @@ void LongSessionTest::megabytePasteKeepsElevenCells() {
   // The window still takes a number afterwards.
   input_->selectAll();
   Enter(QStringLiteral("1"));
-  QCOMPARE(LastLines(*memo_, 1), QStringList{QStringLiteral("Степень уравнения: 1")});
+  QCOMPARE(LastLines(*transcript_, 1), QStringList{QStringLiteral("Степень уравнения: 1")});
 }
 
 QTEST_MAIN(LongSessionTest)

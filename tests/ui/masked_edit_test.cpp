@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -16,7 +15,7 @@
 #include <memory>
 
 #include "context_menu.h"
-#include "ui/qt_translations.h"
+#include "ui/application.h"
 
 using quelbrin::MaskedEdit;
 
@@ -71,7 +70,7 @@ class MaskedEditTest : public QObject {
 
 void MaskedEditTest::initTestCase() {
   // The field's menu as the program shows it, in Russian.
-  QVERIFY(quelbrin::InstallQtTranslations());
+  quelbrin::SetUpApplication(*qApp);
   QVERIFY(QLineEdit::tr("&Paste") != QStringLiteral("&Paste"));
 }
 
@@ -293,11 +292,8 @@ void MaskedEditTest::contextMenuPasteLeavesBlanks() {
   const QStringList texts = UseContextMenu(field_, QLineEdit::tr("&Paste"));
   QVERIFY(!texts.isEmpty());
   QCOMPARE(field_->displayText(), Cells("1 2"));
-  // Every stock entry reads in Russian: no Latin letter before the shortcut.
-  for (const QString& text : texts) {
-    const QString name = text.section(u'\t', 0, 0);
-    QVERIFY2(!name.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
-  }
+  // Every stock entry reads in Russian.
+  QCOMPARE(EntriesNamedInLatin(texts), QStringList());
 }
 
 void MaskedEditTest::wholeEquationPaste_data() {

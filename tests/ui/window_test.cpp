@@ -11,30 +11,27 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
-#include <memory>
 
 #include "context_menu.h"
-#include "dialogue/equation_text.h"
+#include "main_window_fixture.h"
 #include "message_box_watcher.h"
+#include "dialogue/texts.h"
 #include "solver/root_search.h"
-#include "ui/fm_example.h"
+#include "ui/application.h"
+#include "ui/main_window.h"
 #include "ui/masked_edit.h"
+#include "ui/message_box.h"
 
 using quelbrin::MaskedEdit;
 using quelbrin::TfmExample;
 
 namespace {
-
-QString Q(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 const QString kIntroduction = QStringLiteral(
     "Программа находит рациональные корни\n"
@@ -65,12 +62,13 @@ class TitleChangeCounter : public QObject {
 
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, public MainWindowFixture {
   Q_OBJECT
 
  private slots:
-  void init();
-  void cleanup();
+  void initTestCase() { quelbrin::SetUpApplication(*qApp); }
+  void init() { QVERIFY(OpenWindow()); }
+  void cleanup() { CloseWindow(); }
 
   void startsWithPromptAndFocusInField();
   void tabCyclesThroughControls();
@@ -105,42 +103,7 @@ class WindowTest : public QObject {
   void closing();
   void applicationTitle_data();
   void applicationTitle();
-
- private:
-  template <typename T>
-  T* Control(const char* name) {
-    return window_->findChild<T*>(QLatin1String(name));
-  }
-  QWidget* Focus() const { return QApplication::focusWidget(); }
-  // Types `number` into the field and presses Enter, as a user would.
-  void Enter(const QString& number);
-
-  std::unique_ptr<TfmExample> window_;
-  MaskedEdit* input_ = nullptr;
-  QLabel* prompt_ = nullptr;
-  QPlainTextEdit* transcript_ = nullptr;
-  QPushButton* ok_ = nullptr;
-  QPushButton* close_ = nullptr;
 };
-
-void WindowTest::init() {
-  window_ = std::make_unique<TfmExample>();
-  input_ = Control<MaskedEdit>("meInput");
-  prompt_ = Control<QLabel>("lbOutput");
-  transcript_ = Control<QPlainTextEdit>("mmOutput");
-  ok_ = Control<QPushButton>("bbRun");
-  close_ = Control<QPushButton>("bbClose");
-  QVERIFY(input_ && prompt_ && transcript_ && ok_ && close_);
-  window_->show();
-  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-}
-
-void WindowTest::cleanup() { window_.reset(); }
-
-void WindowTest::Enter(const QString& number) {
-  QTest::keyClicks(Focus(), number);
-  QTest::keyClick(Focus(), Qt::Key_Return);
-}
 
 void WindowTest::startsWithPromptAndFocusInField() {
   QCOMPARE(window_->objectName(), QStringLiteral("fmExample"));
@@ -151,6 +114,8 @@ void WindowTest::startsWithPromptAndFocusInField() {
   QVERIFY(icon.availableSizes().contains(QSize(16, 16)));
   QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
   QCOMPARE(icon.pixmap(32).size(), QSize(32, 32));
+  // The name a desktop finds the installed desktop file by.
+  QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(QUELBRIN_APP_ID));
   for (const char* name : {"Panel1", "Panel2"}) QVERIFY2(Control<QFrame>(name), name);
   QVERIFY(Control<QLabel>("Label1"));
   QCOMPARE(ok_->text(), QStringLiteral("OK"));
@@ -254,10 +219,7 @@ void WindowTest::stockTextsAreRussian() {
   for (QWidget* widget : {static_cast<QWidget*>(input_), transcript_->viewport()}) {
     const QStringList texts = UseContextMenu(widget);
     QVERIFY2(texts.size() >= 5, qPrintable(texts.join(u'|')));
-    for (const QString& text : texts) {
-      const QString name = text.section(u'\t', 0, 0);
-      QVERIFY2(!name.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
-    }
+    QCOMPARE(EntriesNamedInLatin(texts), QStringList());
   }
 }
 

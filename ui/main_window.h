@@ -5,7 +5,6 @@
 // search appends its lines to mmOutput the same way.
 
 #include <QString>
-#include <QStringView>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -31,10 +30,6 @@ class MaskedEdit;
 // The one-line notice shown when the window closes.
 inline constexpr std::string_view kClosingNotice = "Работа с программой завершена. До свидания!";
 
-// The title of message boxes: the program file's name without its folder,
-// cut before its first full stop, first letter as stored, the rest lower case.
-QString ApplicationTitle(QStringView program_path);
-
 // The program's only window. It owns the controls and the entry dialogue;
 // the dialogue's state is all the program keeps. From top to bottom: the
 // banner, the transcript, the prompt with the input field, the OK and Close
@@ -45,6 +40,8 @@ QString ApplicationTitle(QStringView program_path);
 // paste runs the field takes no typing, OK is disabled, a second paste is
 // refused with a beep, and Escape or any close path stops it. The program's
 // transcript lines are never on the transcript's undo stack.
+// The window sets nothing application-wide: its icon and Qt's own texts come
+// from SetUpApplication, called before it is made.
 class TfmExample : public QWidget, public WindowOperations {
   Q_OBJECT
 

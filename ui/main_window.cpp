@@ -1,25 +1,18 @@
-#include "ui/fm_example.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPainter>
-#include <QPen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -27,8 +20,9 @@
 #include <initializer_list>
 #include <utility>
 
+#include "ui/focus_frame_button.h"
 #include "ui/masked_edit.h"
-#include "ui/qt_translations.h"
+#include "ui/message_box.h"
 #include "ui/window_system.h"
 
 namespace quelbrin {
@@ -53,61 +47,6 @@ bool ModifierHeld(const QKeyEvent& event) {
   return event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
 }
 
-// A QMessageBox that keeps a one-line text on one line. QMessageBox wraps
-// every text wider than 500 px or half the screen, which splits the
-// bad-coefficient message; a label at least as wide as its line is never
-// wrapped, and the box sizes and centres itself around it. A text too wide
-// for the screen still wraps.
-class OneLineMessageBox : public QMessageBox {
- protected:
-  void showEvent(QShowEvent* event) override {
-    if (!text().contains(u'\n')) {
-      for (QLabel* label : findChildren<QLabel*>()) {
-        if (label->text() != text()) continue;
-        // One pixel more than the advance absorbs the rounding of the layout.
-        const int line = label->fontMetrics().horizontalAdvance(text()) + 1;
-        if (line <= screen()->availableGeometry().width() / 4 * 3) label->setMinimumWidth(line);
-      }
-    }
-    QMessageBox::showEvent(event);
-    // A box with a parent would be centred over it; this one belongs in the
-    // middle of the screen. Moved before it is mapped, it never jumps.
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen()->availableGeometry()));
-  }
-
- public:
-  using QMessageBox::QMessageBox;
-};
-
-// A push button that also draws its focus as a dotted frame inside it, as
-// the style lays that frame out. Fusion, the style these windows get on
-// Linux, shows a button's focus only as the highlighted outline it gives the
-// default button as well, so a focused default button looked like any
-// default button.
-class FocusFrameButton : public QPushButton {
- public:
-  using QPushButton::QPushButton;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QPushButton::paintEvent(event);
-    if (!hasFocus()) return;
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    QPen pen(palette().color(QPalette::ButtonText));
-    pen.setStyle(Qt::DotLine);
-    pen.setCosmetic(true);
-    QPainter painter(this);
-    painter.setPen(pen);
-    // One pixel off the style's focus area, which Fusion puts against the
-    // frame.
-    painter.drawRect(style()
-                         ->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this)
-                         .adjusted(1, 1, -2, -2));
-  }
-};
-
 // Counts a handler of the window while it runs.
 class Handling {
  public:
@@ -122,23 +61,9 @@ class Handling {
 
 }  // namespace
 
-QString ApplicationTitle(QStringView program_path) {
-  QStringView name = program_path.mid(program_path.lastIndexOf(u'/') + 1);
-  name = name.left(name.indexOf(u'.'));  // left(-1) keeps the whole name
-  return name.left(1).toString() + name.mid(1).toString().toLower();
-}
-
 TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
-  InstallQtTranslations();
   setObjectName(QStringLiteral("fmExample"));
   setWindowTitle(FromUtf8(kWindowTitle));
-  // Application-wide, so that the message boxes carry it as well. Every PNG
-  // rendition in the resource is one size of the icon.
-  QIcon icon;
-  for (const QFileInfo& file : QDir(QStringLiteral(":/quelbrin/icons")).entryInfoList(QDir::Files))
-    icon.addFile(file.filePath());
-  QApplication::setWindowIcon(icon);
-  setWindowIcon(QApplication::windowIcon());
 
   Label1 = new QLabel(QStringLiteral("Рациональные корни уравнений"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
@@ -337,21 +262,7 @@ void TfmExample::ShowMessage(const std::string& text) {
   // BlockedCloseWatcher keep them. Typing and clicks stay queued for after
   // the box.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // Parented, the box is transient for the window: window managers keep it
-  // above the window, minimise and restore it with the window, and list it
-  // with it. Application-modal, it blocks every window of the program until
-  // it is dismissed.
-  OneLineMessageBox box(this);
-  box.setWindowModality(Qt::ApplicationModal);
-  // A dialog's plain decorations, without minimise and maximise buttons.
-  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                     Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  box.setWindowTitle(ApplicationTitle(QCoreApplication::applicationFilePath()));
-  box.setTextFormat(Qt::PlainText);
-  box.setText(FromUtf8(text));
-  box.setStandardButtons(QMessageBox::Ok);
-  // The platform's caption "OK", which a translation would change.
-  box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  MessageBox box(*this, FromUtf8(text));
   box.exec();
   holding_controls_ = held;
   // The window the box came from takes the keyboard again. Window managers

@@ -1,0 +1,19 @@
+#pragma once
+
+class QApplication;
+
+namespace quelbrin {
+
+// Sets up what every window of the application shares, once, before the
+// first window is made; main calls it, and so do the window's tests, which
+// then meet the window as the program shows it:
+// - Qt's own texts (context menus, standard dialogs) in Russian, from Qt's
+//   translations folder, whatever the system's language; without them
+//   installed Qt's texts stay English and nothing else changes;
+// - the window icon, which the message boxes carry as well, from the PNG
+//   renditions in the resource;
+// - the desktop file name, by which a desktop matches the running window to
+//   its desktop file and icon.
+void SetUpApplication(QApplication& application);
+
+}  // namespace quelbrin
