@@ -144,7 +144,7 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
 
   connect(bbRun, &QPushButton::clicked, this, &TfmExample::bbRunClick);
   connect(bbClose, &QPushButton::clicked, this, &TfmExample::close);
-  connect(meInput, &MaskedEdit::equationPasted, this, &TfmExample::PasteEquation);
+  connect(meInput, &MaskedEdit::EquationPasted, this, &TfmExample::PasteEquation);
 
   paste_timer_ = new QTimer(this);
   paste_timer_->setSingleShot(true);

@@ -106,11 +106,11 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
       emit inputRejected();
       return;
     }
-    emit equationPasted(text);
+    emit EquationPasted(text);
     return;
   }
   if (event->matches(QKeySequence::Paste)) {
-    pasteCells(QGuiApplication::clipboard()->text());
+    PasteCells(QGuiApplication::clipboard()->text());
     return;
   }
   // The same test QLineEdit applies before it inserts a key's text.
@@ -143,10 +143,10 @@ void MaskedEdit::focusInEvent(QFocusEvent* event) {
       // A window activated by the keyboard has no such press; a key typed
       // first ends the wait for it.
       focus_click_pending_ = true;
-      selectCells();
+      SelectCells();
       break;
     default:
-      selectCells();
+      SelectCells();
       break;
   }
   restore_text_ = displayText();
@@ -169,20 +169,20 @@ void MaskedEdit::mousePressEvent(QMouseEvent* event) {
   // the caret right after the text, where the next character goes. A
   // shift-click keeps the selection it made.
   if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)) {
-    const int end = textEnd();
+    const int end = TextEnd();
     if (cursorPosition() > end) setCursorPosition(end);
   }
 }
 
-int MaskedEdit::textEnd() const {
+int MaskedEdit::TextEnd() const {
   const QString cells = displayText();
   int end = static_cast<int>(cells.size());
   while (end > 0 && cells[end - 1] == kBlank) --end;
   return end;
 }
 
-void MaskedEdit::selectCells() {
-  if (textEnd() == 0) {
+void MaskedEdit::SelectCells() {
+  if (TextEnd() == 0) {
     // A selection of blanks is drawn as a bar over part of the field; the
     // next character lands in the first cell either way.
     deselect();
@@ -198,7 +198,7 @@ void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
     deselect();
-    pasteCells(clipboard->text(QClipboard::Selection));
+    PasteCells(clipboard->text(QClipboard::Selection));
     return;
   }
   QLineEdit::mouseReleaseEvent(event);
@@ -209,7 +209,7 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
   menu->setAttribute(Qt::WA_DeleteOnClose);
   // The stock Paste action has no name, only its text, translated in
   // QLineEdit's context and followed by a tab and the shortcut. It is rewired
-  // from QLineEdit::paste to pasteCells.
+  // from QLineEdit::paste to PasteCells.
   // QLineEdit::tr looks the text up in the translations installed now, as the
   // menu did.
   const QString paste_text = QLineEdit::tr("&Paste");
@@ -219,20 +219,20 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (action->text().section(u'\t', 0, 0) != paste_text) continue;
     action->disconnect(this);
     connect(action, &QAction::triggered, this,
-            [this] { pasteCells(QGuiApplication::clipboard()->text()); });
+            [this] { PasteCells(QGuiApplication::clipboard()->text()); });
     auto* paste_equation =
         new QAction(QStringLiteral("Вставить урав&нение") + u'\t' +
                         QKeySequence(kPasteEquation).toString(QKeySequence::NativeText),
                     menu);
     paste_equation->setEnabled(action->isEnabled());
     connect(paste_equation, &QAction::triggered, this,
-            [this] { emit equationPasted(QGuiApplication::clipboard()->text()); });
+            [this] { emit EquationPasted(QGuiApplication::clipboard()->text()); });
     menu->insertAction(i + 1 < actions.size() ? actions[i + 1] : nullptr, paste_equation);
   }
   menu->popup(event->globalPos());
 }
 
-void MaskedEdit::pasteCells(const QString& text) {
+void MaskedEdit::PasteCells(const QString& text) {
   if (isReadOnly()) return;
   const int first = hasSelectedText() ? selectionStart() : cursorPosition();
   QString cells;

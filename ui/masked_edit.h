@@ -26,7 +26,7 @@ namespace quelbrin {
 //   will go;
 // - Escape restores the text held at focus-in or at the last assign();
 // - Ctrl+Shift+V and the context menu's "Вставить урав&нение" hand the whole
-//   clipboard to equationPasted, for the window to submit, and leave the cells
+//   clipboard to EquationPasted, for the window to submit, and leave the cells
 //   alone; with the clipboard empty the entry is greyed out and the key
 //   refused; the menu's stock Paste fills the cells as above.
 // displayText() reads the eleven cells with blanks left in place; text()
@@ -48,7 +48,7 @@ class MaskedEdit : public QLineEdit {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  signals:
-  void equationPasted(const QString& text);
+  void EquationPasted(const QString& text);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -61,11 +61,11 @@ class MaskedEdit : public QLineEdit {
  private:
   static bool CellTakes(int cell, QChar c);
   // Writes `text` over the cells from the caret (or the selection's start) on.
-  void pasteCells(const QString& text);
+  void PasteCells(const QString& text);
   // Selects every cell, or puts the caret into the first when all are blank.
-  void selectCells();
+  void SelectCells();
   // The position right after the last cell that is not blank.
-  int textEnd() const;
+  int TextEnd() const;
 
   QString restore_text_;
   bool focus_click_pending_ = false;

@@ -11,8 +11,8 @@
 #include <QTextCursor>
 #include <vector>
 
-#include "main_window_fixture.h"
 #include "dialogue/texts.h"
+#include "main_window_fixture.h"
 #include "solver/root_search.h"
 #include "ui/application.h"
 #include "ui/masked_edit.h"

@@ -307,7 +307,7 @@ void MaskedEditTest::wholeEquationPaste() {
   const QString equation = QStringLiteral("2x^3 - 3x^2 - 3x + 2");
   QGuiApplication::clipboard()->setText(equation);
   field_->assign(QStringLiteral("5"));
-  QSignalSpy pasted(field_, &MaskedEdit::equationPasted);
+  QSignalSpy pasted(field_, &MaskedEdit::EquationPasted);
   if (byMenu) {
     const QStringList texts = UseContextMenu(field_, QStringLiteral("Вставить урав&нение"));
     QVERIFY(texts.contains(QStringLiteral("Вставить урав&нение\tCtrl+Shift+V")));

@@ -19,9 +19,9 @@
 #include <QWindow>
 
 #include "context_menu.h"
+#include "dialogue/texts.h"
 #include "main_window_fixture.h"
 #include "message_box_watcher.h"
-#include "dialogue/texts.h"
 #include "solver/root_search.h"
 #include "ui/application.h"
 #include "ui/main_window.h"
