@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the search's benchmark equations with PARI/GP's nfroots, side by side
 # with Quelbrin's own search, in one run. Optional: nothing else needs PARI.
-# Installs pari-gp (Debian) when it is missing and builds the benchmarks.
+# Installs pari-gp (Debian) when it is missing and builds the benchmarks
+# (the preset bench of CMakePresets.json, in build/).
 #
 #   scripts/compare-pari.sh            every benchmark equation
 #   scripts/compare-pari.sh 'Sieve'    only those whose name matches the regex
@@ -38,12 +39,12 @@ if ! command -v gp >/dev/null; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends pari-gp
 fi
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset bench >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if $lifted; then
-  cmake --build build -j"$(nproc)" --target quelbrin_lifted_bench >/dev/null
+  cmake --build --preset bench -j"$(nproc)" --target quelbrin_lifted_bench >/dev/null
   echo "PARI/GP $(gp --version-short), $(nproc) processors; load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
   bench=build/bench/quelbrin_lifted_bench
   "$bench" --write-equations | grep -E "^[^ ]*($filter)[^ ]* " >"$work/equations" || {
@@ -93,7 +94,7 @@ if $lifted; then
   exit 0
 fi
 
-cmake --build build -j"$(nproc)" --target quelbrin_bench quelbrin-cli >/dev/null
+cmake --build --preset bench -j"$(nproc)" --target quelbrin_bench quelbrin-cli >/dev/null
 build/bench/quelbrin_bench --write-equations | grep -E "^[^ ]*($filter)[^ ]* " >"$work/equations" || {
   echo "no benchmark equation matches '$filter'" >&2
   exit 2

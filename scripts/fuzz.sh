@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the whole project with clang in build-fuzz (sanitized, -Werror) and
+# Builds the whole project with clang in build-fuzz (sanitized, -Werror: the
+# preset fuzz of CMakePresets.json) and
 # runs each libFuzzer harness for a bounded time from a copy of its checked-in
 # seed corpus, with a fixed seed. Exits non-zero on any finding; the input that
 # caused it is kept in build-fuzz/findings/ and is reproduced by passing it to
@@ -21,10 +22,8 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUELBRIN_WERROR=ON -DQUELBRIN_BUILD_FUZZ=ON -DQUELBRIN_SANITIZE=ON -DQUELBRIN_BUILD_TESTS=ON \
-  -DQUELBRIN_BUILD_GUI=OFF -DQUELBRIN_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j2
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

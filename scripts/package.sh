@@ -9,11 +9,13 @@
 # lists both executables and so has to come with both, and one install
 # command gets the whole program.
 #
-# The package is built in a directory of its own, configured with Debian's
-# build flags (dpkg-buildflags: fortification, stack protector, RELRO and,
-# with hardening=+all, immediate binding) and the /usr prefix that the manual
-# pages name, so that build/ keeps the flags and prefix of the test build.
-# Only the two executables and their pages are built there.
+# The package is built in a directory of its own (the preset package of
+# CMakePresets.json, build-package/), configured with Debian's build flags
+# (dpkg-buildflags: fortification, stack protector, RELRO and, with
+# hardening=+all, immediate binding), which the preset reads from CPPFLAGS,
+# CXXFLAGS and LDFLAGS, and the /usr prefix that the manual pages name, so
+# that build/ keeps the flags and prefix of the test build. Only the two
+# executables and their pages are built there.
 #
 # The Maintainer field is "$DEBFULLNAME <$DEBEMAIL>" when both are set, as
 # for Debian's own tools, and otherwise the project's placeholder identity
@@ -29,19 +31,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh >&2
 
-build=build-package
+build=build-package # the preset package's binary directory
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 maintainer=(-UQUELBRIN_PACKAGE_MAINTAINER)
 if [[ -n "${DEBFULLNAME:-}" && -n "${DEBEMAIL:-}" ]]; then
   maintainer=("-DQUELBRIN_PACKAGE_MAINTAINER=$DEBFULLNAME <$DEBEMAIL>")
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" \
-  -DQUELBRIN_BUILD_GUI=ON -DQUELBRIN_BUILD_TESTS=OFF -DQUELBRIN_BUILD_BENCH=OFF \
-  "${maintainer[@]}" >&2
-cmake --build "$build" -j"$(nproc)" >&2
+CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS) CXXFLAGS=$(dpkg-buildflags --get CXXFLAGS) \
+  LDFLAGS=$(dpkg-buildflags --get LDFLAGS) cmake --preset package "${maintainer[@]}" >&2
+cmake --build --preset package -j"$(nproc)" >&2
 rm -f "$build"/quelbrin_*.deb
-(cd "$build" && cpack -G DEB) >&2
+cpack --preset package >&2
 deb=$(ls "$build"/quelbrin_*.deb)
 echo "$PWD/$deb"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the window, solves one equation in it on a virtual X server and saves
 # a picture of the window to docs/window.png, or to the file given. Run it
-# again after changing the window. BUILD_DIR selects the build directory
-# (default: build); the environment reaches the program, so that
+# again after changing the window. The build is the preset default
+# (CMakePresets.json); BUILD_DIR selects another build directory for it
+# (default: build). The environment reaches the program, so that
 #   QT_QPA_PLATFORMTHEME=gtk3 scripts/screenshot.sh /tmp/window-gtk3.png
 # shows the window under the GTK 3 theme.
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 if [[ "${SCREENSHOT_INSIDE_XVFB:-}" != 1 ]]; then
   scripts/install-deps.sh
   build_dir=${BUILD_DIR:-build}
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --preset default -B "$build_dir"
   cmake --build "$build_dir" -j2 --target quelbrin
   output=${1:-docs/window.png}
   mkdir -p "$(dirname "$output")"
