@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/console_session.h"
-#include "tests/console_run.h"
 #include "tests/fuzz/reference_number.h"
+#include "tests/support/console_run.h"
 
 namespace quelbrin::fuzz {
 
