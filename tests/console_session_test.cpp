@@ -66,16 +66,18 @@ TEST_P(TokenKeeping, DecidedAsTheWholeTokenWhateverItsLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokens, TokenKeeping,
-    testing::Values(
-        // Accepted once folded.
-        TokenRow{"NegativeLimitAmidZerosAndControls", "-0" + kZeros + "2147483647" + kControls},
-        TokenRow{"PositiveLimitAfterControlsAndZeros", kControls + "+" + kZeros + "2147483647"},
-        TokenRow{"OneDigitTooMany", kControls + "-" + kZeros + "21474836470"},
-        TokenRow{"Zero", kZeros}, TokenRow{"BlankIsIgnored", kControls},
-        TokenRow{"InnerControlBytes", "5" + kControls + "6" + std::string(70, '7')},
-        TokenRow{"FarOutOfRange", std::string(100000, '9')},
-        TokenRow{"NulInside", std::string("12\0", 3) + kZeros},
-        TokenRow{"NotUtf8", std::string(100, '\xff')}, TokenRow{"TwoSigns", "+-" + kZeros + "1"}),
+    testing::Values(TokenRow{"NegativeLimitAmidZerosAndControls",  // accepted once folded
+                             "-0" + kZeros + "2147483647" + kControls},
+                    TokenRow{"PositiveLimitAfterControlsAndZeros",  // accepted once folded
+                             kControls + "+" + kZeros + "2147483647"},
+                    TokenRow{"OneDigitTooMany", kControls + "-" + kZeros + "21474836470"},
+                    TokenRow{"HundredThousandZeros", kZeros},
+                    TokenRow{"OnlyControlBytesIsBlank", kControls},
+                    TokenRow{"InnerControlBytes", "5" + kControls + "6" + std::string(70, '7')},
+                    TokenRow{"FarOutOfRange", std::string(100000, '9')},
+                    TokenRow{"NulInside", std::string("12\0", 3) + kZeros},
+                    TokenRow{"NotUtf8", std::string(100, '\xff')},
+                    TokenRow{"TwoSigns", "+-" + kZeros + "1"}),
     RowName);
 
 class ConsoleOddTokens : public testing::TestWithParam<TokenRow> {};

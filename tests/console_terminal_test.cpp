@@ -259,6 +259,9 @@ struct CommandLine {
 
 void PrintTo(const CommandLine& row, std::ostream* os) { *os << row.name; }
 
+const std::string kNeedsRoots = "quelbrin-cli: --any-size needs --roots";
+const std::string kNoSpace = "quelbrin-cli: standard output: No space left on device\n";
+
 class ConsoleCommandLine : public testing::TestWithParam<CommandLine> {};
 
 TEST_P(ConsoleCommandLine, OptionsAndOperands) {
@@ -293,25 +296,12 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownShortOption", {"-x"}, false, 2, "quelbrin-cli: invalid option -- 'x'\n"},
         CommandLine{"DashIsStandardInput", {"--roots", "-"}, false, 0, ""},
         // The transcript keeps the window's limits.
-        CommandLine{
-            "AnySizeAlone", {"--any-size"}, false, 2, "quelbrin-cli: --any-size needs --roots"},
-        CommandLine{"AnySizeWithAnOperand",
-                    {"--any-size", "-"},
-                    false,
-                    2,
-                    "quelbrin-cli: --any-size needs --roots"},
+        CommandLine{"AnySizeAlone", {"--any-size"}, false, 2, kNeedsRoots},
+        CommandLine{"AnySizeWithAnOperand", {"--any-size", "-"}, false, 2, kNeedsRoots},
         CommandLine{"AnySizeWithRoots", {"--any-size", "--roots", "-"}, false, 0, ""},
         // A failed write of the help or version is an error.
-        CommandLine{"HelpOnAFullDevice",
-                    {"--help"},
-                    true,
-                    1,
-                    "quelbrin-cli: standard output: No space left on device\n"},
-        CommandLine{"VersionOnAFullDevice",
-                    {"-V"},
-                    true,
-                    1,
-                    "quelbrin-cli: standard output: No space left on device\n"}),
+        CommandLine{"HelpOnAFullDevice", {"--help"}, true, 1, kNoSpace},
+        CommandLine{"VersionOnAFullDevice", {"-V"}, true, 1, kNoSpace}),
     [](const testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
 
 TEST(ConsoleCommandLineHelp, BeginsWithTheUsage) {

@@ -176,19 +176,17 @@ struct Streams {
 class Child {
  public:
   // The program args[0] with the arguments args; with `address_space` (bytes),
-  // under that limit of its address space.
+  // under that limit of its address space, and then a program that cannot
+  // start ends with the status 127.
   static Child Spawn(const std::vector<std::string>& args, Streams streams,
                      rlim_t address_space = 0) {
-    std::vector<std::string> strings = args;
-    std::vector<char*> argv;
-    for (std::string& arg : strings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    const Argv argv(args);
     if (address_space > 0) {
       return Fork(
           [&] {
             const rlimit limit{address_space, address_space};
             if (setrlimit(RLIMIT_AS, &limit) != 0) return 127;
-            execv(argv[0], argv.data());
+            execv(argv.path(), argv.get());
             return 127;
           },
           streams);
@@ -201,7 +199,7 @@ class Child {
     posix_spawn_file_actions_adddup2(&actions, streams.in, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, streams.out, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, streams.err, STDERR_FILENO);
-    const int error = posix_spawn(&child.pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&child.pid_, argv.path(), &actions, nullptr, argv.get(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
       child.pid_ = -1;
@@ -244,10 +242,7 @@ class Child {
   static Child OnTerminal(const std::vector<std::string>& args,
                           const std::vector<std::pair<std::string, std::string>>& environment,
                           int out = -1, unsigned short rows = 24, unsigned short columns = 80) {
-    std::vector<std::string> strings = args;
-    std::vector<char*> argv;
-    for (std::string& arg : strings) argv.push_back(arg.data());
-    argv.push_back(nullptr);
+    const Argv argv(args);
     winsize size{};
     size.ws_row = rows;
     size.ws_col = columns;
@@ -259,7 +254,7 @@ class Child {
       // Nothing here may return into the caller.
       for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       if (out >= 0 && dup2(out, STDOUT_FILENO) < 0) _exit(127);
-      execv(argv[0], argv.data());
+      execv(argv.path(), argv.get());
       _exit(127);
     }
     fcntl(terminal, F_SETFD, FD_CLOEXEC);
@@ -315,6 +310,24 @@ class Child {
   }
 
  private:
+  // A command line as execv takes it.
+  class Argv {
+   public:
+    explicit Argv(const std::vector<std::string>& args) : strings_(args) {
+      for (std::string& arg : strings_) pointers_.push_back(arg.data());
+      pointers_.push_back(nullptr);
+    }
+    Argv(const Argv&) = delete;
+    Argv& operator=(const Argv&) = delete;
+
+    const char* path() const { return pointers_[0]; }
+    char* const* get() const { return pointers_.data(); }
+
+   private:
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+  };
+
   Child() = default;
 
   // Makes the pipes that `streams` asks for: the caller's ends go into this,
