@@ -132,7 +132,7 @@ TEST(ConsoleTokens, MemoryStaysBoundedOnAnEndlessToken) {
   // session runs in a child of its own, which restarts its peak before it, so
   // that the figure is the session's whatever the tests before it used; the
   // child reports it in `growth`.
-  const Descriptor out = AnonymousFile(), err = AnonymousFile(), growth = AnonymousFile();
+  const Descriptor out = MemoryFile(), err = MemoryFile(), growth = MemoryFile();
   Child session = Child::Fork(
       [&] {
         if (!RestartPeak()) return 127;
@@ -185,7 +185,7 @@ TEST(ConsoleTokens, NonBlockingDescriptorsAreWaitedOn) {
     for (ssize_t got; (got = read(fd, block, sizeof block)) > 0;)
       output.append(block, static_cast<std::size_t>(got));
   });
-  const Descriptor err = AnonymousFile();
+  const Descriptor err = MemoryFile();
   const int status = RunConsoleSession(in[0], out[1], err.get(), {});
   close(out[1]);
   writer.join();

@@ -159,7 +159,7 @@ TEST(ConsoleTerminal, PastedLineIsReadWhole) {
 }
 
 TEST(ConsoleTerminal, PromptsStayOnTheTerminalWhenOutputIsRedirected) {
-  const Descriptor out = AnonymousFile();
+  const Descriptor out = MemoryFile();
   {
     Terminal terminal({}, out.get());
     ASSERT_TRUE(terminal.started());

@@ -1,10 +1,10 @@
 #pragma once
 
 // A console session run in this process, its standard input, output and error
-// in temporary files.
+// in files in memory; the options of the two line modes.
 
-#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "console/console_session.h"
 #include "tests/support/process.h"
@@ -32,13 +32,11 @@ inline ConsoleOptions AnySizeMode() {
 }
 
 // Runs a console session with `input` as standard input and the output in
-// temporary files. With `merged`, standard error goes into the same file as
+// files in memory. With `merged`, standard error goes into the same file as
 // standard output, as when both are one terminal, and `err` stays empty.
-inline SessionResult RunSession(const std::string& input, const ConsoleOptions& options,
+inline SessionResult RunSession(std::string_view input, const ConsoleOptions& options,
                                 bool merged = false) {
-  const Descriptor in = AnonymousFile(), out = AnonymousFile(), err = AnonymousFile();
-  if (!WriteWhole(in.get(), input)) throw std::runtime_error("cannot write the session's input");
-  lseek(in.get(), 0, SEEK_SET);
+  const Descriptor in = MemoryFile(input), out = MemoryFile(), err = MemoryFile();
   SessionResult result;
   result.status = RunConsoleSession(in.get(), out.get(), merged ? out.get() : err.get(), options);
   result.out = Contents(out.get());

@@ -1,21 +1,22 @@
 #pragma once
 
 // Child processes for the tests and benchmarks that drive a whole program, and
-// the temporary files and folders they read and write.
+// the files in memory and temporary folders they read and write.
 //
 // Child starts one, with each standard stream a pipe whose other end the
 // caller holds or a descriptor of the caller's (a captured file, /dev/null):
 // a program, optionally under an address-space limit; a function, in a child
 // forked from this process; or a program on a pseudo-terminal of its own.
 // RunCommand takes a program from its input to its end and returns what it
-// wrote and how it ended. Temporary files and folders go under $TMPDIR, else
-// /tmp, and leave nothing behind.
+// wrote and how it ended. Captured streams are files in memory; temporary
+// folders go under $TMPDIR, else /tmp, and leave nothing behind.
 
 #include <fcntl.h>
 #include <malloc.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,14 +79,14 @@ inline std::string TemporaryRoot() {
   return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
-// A file without a name under TemporaryRoot(), open for reading and writing
+// A file in memory holding `text`, open for reading and writing at its start
 // and closed on exec, so that only a child given it as a stream holds it.
-inline Descriptor AnonymousFile() {
-  std::string name = TemporaryRoot() + "/quelbrin-XXXXXX";
-  const int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot create a file under " + TemporaryRoot());
-  unlink(name.c_str());
-  return Descriptor(fd);
+inline Descriptor MemoryFile(std::string_view text = {}) {
+  Descriptor file(memfd_create("quelbrin-test", MFD_CLOEXEC));
+  if (file.get() < 0 || !WriteWhole(file.get(), text))
+    throw std::runtime_error("cannot make a file in memory");
+  lseek(file.get(), 0, SEEK_SET);
+  return file;
 }
 
 // A new folder under TemporaryRoot(), removed with all it holds when this
@@ -370,10 +371,10 @@ struct Command {
 
 inline Finished RunCommand(const Command& command) {
   const bool capture = command.output_path.empty();
-  const Descriptor out = capture ? AnonymousFile()
+  const Descriptor out = capture ? MemoryFile()
                                  : Descriptor(open(command.output_path.c_str(),
                                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  const Descriptor err = AnonymousFile();
+  const Descriptor err = MemoryFile();
   const Descriptor in(
       command.input_path.empty() ? -1 : open(command.input_path.c_str(), O_RDONLY | O_CLOEXEC));
   if (out.get() < 0) throw std::runtime_error("cannot open " + command.output_path);
