@@ -12,10 +12,7 @@
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,7 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
+
 namespace {
+
+using quelbrin::Child;
 
 const char* CliPath() {
   const char* path = std::getenv("QUELBRIN_CLI");
@@ -135,16 +136,13 @@ constexpr AnySizeRow kAnySizeRows[] = {
 class InputFile {
  public:
   explicit InputFile(const std::string& text) {
-    char name[] = "/tmp/quelbrin-cli-bench-XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = quelbrin::TemporaryRoot() + "/quelbrin-cli-bench-XXXXXX";
+    const int fd = mkstemp(name.data());
     if (fd < 0) throw std::runtime_error("cannot create an input file");
     path_ = name;
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t written = write(fd, text.data() + done, text.size() - done);
-      if (written <= 0) throw std::runtime_error("cannot write the input file");
-      done += static_cast<std::size_t>(written);
-    }
+    const bool written = quelbrin::WriteWhole(fd, text);
     close(fd);
+    if (!written) throw std::runtime_error("cannot write the input file");
   }
   ~InputFile() { unlink(path_.c_str()); }
   const std::string& path() const { return path_; }
@@ -153,52 +151,22 @@ class InputFile {
   std::string path_;
 };
 
-// quelbrin-cli with standard input from `input_fd` and standard output on a
-// pipe; standard error is thrown away.
-struct Child {
-  pid_t pid = -1;
-  int out = -1;  // the read end of its standard output
-};
-
-Child Start(std::vector<std::string> args, int input_fd, int* to_child = nullptr) {
-  int out[2];
-  int in[2] = {-1, -1};
-  if (pipe(out) != 0 || (to_child != nullptr && pipe(in) != 0)) throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, to_child != nullptr ? in[0] : input_fd, STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  // The child keeps no other end of the pipes: its input must end when ours is closed.
-  for (int fd : {out[0], out[1], in[0], in[1]}) {
-    if (fd >= 0) posix_spawn_file_actions_addclose(&actions, fd);
-  }
+// quelbrin-cli with standard input from `input_fd` (quelbrin::kPipe for a
+// pipe written by the caller) and standard output on a pipe; standard error is
+// thrown away.
+Child Start(std::vector<std::string> args, int input_fd) {
+  static const quelbrin::Descriptor null(open("/dev/null", O_WRONLY | O_CLOEXEC));
   args.insert(args.begin(), CliPath());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  Child child;
-  child.out = out[0];
-  if (posix_spawn(&child.pid, CliPath(), &actions, nullptr, argv.data(), environ) != 0)
-    throw std::runtime_error(std::string("cannot start ") + CliPath());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (to_child != nullptr) {
-    close(in[0]);
-    *to_child = in[1];
-  }
-  return child;
+  return Child::Spawn(args, {input_fd, quelbrin::kPipe, null.get()});
 }
 
 // Reads the child's output to its end and returns its user + system time.
-double Drain(const Child& child) {
+double Drain(Child& child) {
   static char block[1 << 16];
-  while (read(child.out, block, sizeof block) > 0) {
+  while (read(child.out(), block, sizeof block) > 0) {
   }
-  close(child.out);
-  int status = 0;
   rusage usage{};
-  wait4(child.pid, &status, 0, &usage);
+  child.Wait(&usage);
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -209,7 +177,8 @@ void RunOn(benchmark::State& state, const InputFile& input, std::vector<std::str
   double cpu = 0;
   for (auto _ : state) {
     const int fd = open(input.path().c_str(), O_RDONLY);
-    cpu += Drain(Start(args, fd));
+    Child child = Start(args, fd);
+    cpu += Drain(child);
     close(fd);
   }
   state.counters["process_cpu_ms"] =
@@ -248,8 +217,8 @@ void BM_AnySize(benchmark::State& state, const AnySizeRow& row) {
 // One equation at a time through a pipe that stays open: the time from
 // writing an equation to reading its whole answer.
 void BM_AnswerWhilePipeOpen(benchmark::State& state) {
-  int to_child = -1;
-  const Child child = Start({"--roots"}, -1, &to_child);
+  Child child = Start({"--roots"}, quelbrin::kPipe);
+  const int to_child = child.in();
   const std::string equation = "2 1 0 -1\n";
   const std::string answer = "1/1 -1/1\n";
   for (auto _ : state) {
@@ -261,9 +230,9 @@ void BM_AnswerWhilePipeOpen(benchmark::State& state) {
     std::size_t got = 0;
     char block[64];
     while (got < answer.size()) {
-      pollfd ready{child.out, POLLIN, 0};
+      pollfd ready{child.out(), POLLIN, 0};
       if (poll(&ready, 1, 10000) != 1) break;  // no answer within 10 s: it waits for more input
-      const ssize_t n = read(child.out, block, sizeof block);
+      const ssize_t n = read(child.out(), block, sizeof block);
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
     }
@@ -272,7 +241,7 @@ void BM_AnswerWhilePipeOpen(benchmark::State& state) {
       break;
     }
   }
-  close(to_child);
+  child.CloseInput();
   Drain(child);
 }
 

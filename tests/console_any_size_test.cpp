@@ -4,42 +4,29 @@
 // listed exactly, the files read in turn, and a line too large for the
 // memory refused instead of ending the program.
 
-#include <fcntl.h>
 #include <flint/flint.h>
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "big_poly.h"
-#include "console_run.h"
 #include "dialogue/big_equation_line.h"
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/equation_line.h"
-#include "line_case.h"
 #include "solver/lifted_roots.h"
+#include "tests/support/console_run.h"
+#include "tests/support/line_case.h"
+#include "tests/support/process.h"
 
 namespace quelbrin {
 namespace {
-
-ConsoleOptions AnySizeMode() {
-  ConsoleOptions options = RootsMode();
-  options.any_size = true;
-  return options;
-}
 
 // The line of an equation: the degree, then the coefficients from the
 // highest power down.
@@ -128,13 +115,7 @@ std::string PowerOfTen(std::size_t zeros) { return "1" + std::string(zeros, '0')
 
 class AnySizeLineTest : public testing::TestWithParam<LineCase> {};
 
-TEST_P(AnySizeLineTest, AnswersOrRefusesEachLine) {
-  const LineCase& c = GetParam();
-  const SessionResult run = RunSession(c.input, AnySizeMode());
-  EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, Messages(c.messages));
-  EXPECT_EQ(run.status, c.messages.empty() ? 0 : 1);
-}
+TEST_P(AnySizeLineTest, AnswersOrRefusesEachLine) { ExpectLines(GetParam(), AnySizeMode()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, AnySizeLineTest,
@@ -235,23 +216,15 @@ TEST(AnySizeLines, PlantedRootsOfAnySizeComeOutExactly) {
 
   // The same equation from a file, between a line of standard input and a
   // refused line of a second file.
-  char dir[] = "/tmp/quelbrin-any-size-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string big = std::string(dir) + "/big";
-  const std::string bad = std::string(dir) + "/bad";
-  for (const auto& [path, text] : {std::pair{big, Line(p)}, std::pair{bad, std::string("1 0 1")}}) {
-    FILE* file = std::fopen(path.c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-  }
+  const TemporaryFolder folder("quelbrin-any-size");
+  const std::string big = folder.Write("big", Line(p));
+  const std::string bad = folder.Write("bad", "1 0 1");
   ConsoleOptions options = AnySizeMode();
   options.files = {"-", big, bad};
   const SessionResult run = RunSession("2 1 0 -4\n", options);
   EXPECT_EQ(run.out, "2/1 -2/1\n" + expected + "error\n");
   EXPECT_EQ(run.err, Messages({bad + ":1:3: " + kZeroLeading, "1 line(s) were refused"}));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(std::system(("rm -rf '" + std::string(dir) + "'").c_str()), 0);
 
   fmpz_clear(num);
   fmpz_clear(den);
@@ -274,47 +247,22 @@ TEST(AnySizeLines, ANumberTooLongForTheMemoryRefusesItsLineOnly) {
   // quelbrin-cli under a 160 MiB address-space limit, given a coefficient of
   // 256 MiB of digits through a pipe: the line is refused, the next one is
   // still answered.
-  FILE* out = std::tmpfile();
-  FILE* err = std::tmpfile();
-  int in[2];
-  ASSERT_EQ(pipe(in), 0);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    const rlimit limit{160 << 20, 160 << 20};
-    setrlimit(RLIMIT_AS, &limit);
-    dup2(in[0], STDIN_FILENO);
-    dup2(fileno(out), STDOUT_FILENO);
-    dup2(fileno(err), STDERR_FILENO);
-    close(in[0]);
-    close(in[1]);
-    execl(QUELBRIN_CLI, QUELBRIN_CLI, "--roots", "--any-size", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  auto put = [&](const std::string& text) {
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t n = write(in[1], text.data() + done, text.size() - done);
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  };
+  Command cli;
+  cli.args = {QUELBRIN_CLI, "--roots", "--any-size"};
+  cli.address_space = rlim_t{160} << 20;
   const std::string digits(1 << 20, '7');
-  bool written = put("1 ");
-  for (int i = 0; i < 256 && written; ++i) written = put(digits);
-  written = written && put(" 1\n1 1 1\n");
-  close(in[1]);
-  int status = -1;
-  waitpid(pid, &status, 0);
-  EXPECT_TRUE(written);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(Contents(fileno(out)), "error\n-1/1\n");
-  EXPECT_EQ(Contents(fileno(err)),
+  cli.feed = [&](Child& child) {
+    bool written = child.Write("1 ");
+    for (int i = 0; i < 256 && written; ++i) written = child.Write(digits);
+    return written && child.Write(" 1\n1 1 1\n");
+  };
+  const Finished run = RunCommand(cli);
+  EXPECT_TRUE(run.input_written);
+  ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "error\n-1/1\n");
+  EXPECT_EQ(run.err,
             Messages({"-:1:3: " + std::string(kOutOfMemoryMessage), "1 line(s) were refused"}));
-  std::fclose(out);
-  std::fclose(err);
 #endif
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console_run.h"
 #include "solver/root_search.h"
+#include "tests/support/console_run.h"
 
 namespace quelbrin {
 namespace {

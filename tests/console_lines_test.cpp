@@ -3,19 +3,15 @@
 // its file, line and column. Also the files read in turn.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "console_run.h"
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/equation_line.h"
-#include "line_case.h"
+#include "tests/support/console_run.h"
+#include "tests/support/line_case.h"
+#include "tests/support/process.h"
 
 namespace quelbrin {
 namespace {
@@ -27,13 +23,7 @@ const std::string kExtraNumber(kExtraNumberMessage);
 
 class LineModeTest : public testing::TestWithParam<LineCase> {};
 
-TEST_P(LineModeTest, AnswersLineUpWithTheInput) {
-  const LineCase& c = GetParam();
-  const SessionResult run = RunSession(c.input, RootsMode());
-  EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, Messages(c.messages));
-  EXPECT_EQ(run.status, c.messages.empty() ? 0 : 1);
-}
+TEST_P(LineModeTest, AnswersLineUpWithTheInput) { ExpectLines(GetParam(), RootsMode()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineModeTest,
@@ -103,24 +93,11 @@ TEST(Transcript, ColumnsCountCharactersNotBytes) {
                                "2 submission(s) were refused"}));
 }
 
-// A directory under /tmp holding the files of one test, removed at its end.
+// A temporary folder holding the files of one test, removed at its end.
 class Files : public testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quelbrin-lines-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override {
-    const std::string command = "rm -rf '" + dir_ + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
   std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = dir_ + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "w");
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    return path;
+    return folder_.Write(name, text);
   }
   // A session over `files`, with `in` as its standard input.
   SessionResult Run(std::vector<std::string> files, ConsoleOptions options,
@@ -129,7 +106,8 @@ class Files : public testing::Test {
     return RunSession(in, options);
   }
 
-  std::string dir_;
+  const TemporaryFolder folder_{"quelbrin-lines"};
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(Files, UnreadableFilesAreReportedAndTheOthersStillRead) {

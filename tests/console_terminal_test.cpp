@@ -8,21 +8,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "console/buffered_output.h"
-#include "console_run.h"
+#include "tests/support/console_run.h"
+#include "tests/support/process.h"
 
 namespace quelbrin {
 namespace {
@@ -40,43 +36,26 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-// quelbrin-cli on a pseudo-terminal of 80 x 24: standard input and standard
-// error are the terminal, standard output too unless `stdout_path` is given.
+// The command line of quelbrin-cli with `args`.
+std::vector<std::string> Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), QUELBRIN_CLI);
+  return args;
+}
+
+// quelbrin-cli with `args` on a pseudo-terminal of 80 x 24: standard input and
+// standard error are the terminal, standard output too unless `out` is a
+// descriptor.
 class Terminal {
  public:
-  Terminal(std::vector<std::string> args, const std::string& stdout_path = "",
-           const std::string& editrc = "/dev/null") {
-    winsize size{};
-    size.ws_row = 24;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      // The child: nothing here may return into the test.
-      setenv("TERM", "dumb", 1);
-      setenv("EDITRC", editrc.c_str(), 1);
-      if (!stdout_path.empty()) {
-        const int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(127);
-        close(out);
-      }
-      args.insert(args.begin(), QUELBRIN_CLI);
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(QUELBRIN_CLI, argv.data());
-      _exit(127);
-    }
-    if (master_ >= 0) fcntl(master_, F_SETFL, O_NONBLOCK);
-  }
-  ~Terminal() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
+  explicit Terminal(std::vector<std::string> args, int out = -1,
+                    const std::string& editrc = "/dev/null")
+      : child_(
+            Child::OnTerminal(Cli(std::move(args)), {{"TERM", "dumb"}, {"EDITRC", editrc}}, out)),
+        master_(child_.out()) {
+    fcntl(master_, F_SETFL, O_NONBLOCK);
   }
 
-  bool started() const { return pid_ > 0 && master_ >= 0; }
+  bool started() const { return child_.started() && master_ >= 0; }
   // Everything the terminal has shown so far.
   const std::string& screen() const { return screen_; }
 
@@ -122,10 +101,7 @@ class Terminal {
   int Finish() {
     while (Drain(100)) {
     }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return child_.Wait().status;
   }
 
  private:
@@ -145,8 +121,8 @@ class Terminal {
     }
   }
 
-  pid_t pid_ = -1;
-  int master_ = -1;
+  Child child_;
+  int master_;  // the terminal's side, for reading and writing
   std::string screen_;
 };
 
@@ -183,11 +159,9 @@ TEST(ConsoleTerminal, PastedLineIsReadWhole) {
 }
 
 TEST(ConsoleTerminal, PromptsStayOnTheTerminalWhenOutputIsRedirected) {
-  char path[] = "/tmp/quelbrin-terminal-XXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
+  const Descriptor out = MemoryFile();
   {
-    Terminal terminal({}, path);
+    Terminal terminal({}, out.get());
     ASSERT_TRUE(terminal.started());
     ASSERT_TRUE(terminal.WaitFor(kDegreePrompt));
     terminal.Type("1 2 -4\n");
@@ -197,56 +171,60 @@ TEST(ConsoleTerminal, PromptsStayOnTheTerminalWhenOutputIsRedirected) {
     EXPECT_NE(terminal.screen().find("Программа находит"), std::string::npos);
     EXPECT_EQ(terminal.screen().find("Степень уравнения:"), std::string::npos) << terminal.screen();
   }
-  EXPECT_EQ(Contents(fd), RunSession("1 2 -4\n", {}).out);
-  close(fd);
-  unlink(path);
+  EXPECT_EQ(Contents(out.get()), RunSession("1 2 -4\n", {}).out);
 }
 
-TEST(ConsoleTerminal, EndOfInputAtEveryStep) {
-  // Each row types one line and then Ctrl+D at the prompt that follows; one
-  // prompt per line awaited, however many numbers the line holds.
-  struct Step {
-    std::string typed;
-    std::string next_prompt;
-    int status;
-  };
-  const std::vector<Step> steps = {
-      {"", kDegreePrompt, 0},
-      {"2\n", "Введите 2 коэффициент уравнения: ", 1},
-      {"2 1\n", "Введите 1 коэффициент уравнения: ", 1},
-      {"2 1 0\n", "Введите 0 коэффициент уравнения: ", 1},
-      {"2 1 0 -1\n", kDegreePrompt, 0},
-  };
-  for (const Step& step : steps) {
-    Terminal terminal({});
-    ASSERT_TRUE(terminal.started());
-    ASSERT_TRUE(terminal.WaitFor(kDegreePrompt));
-    terminal.Type(step.typed);
-    ASSERT_TRUE(terminal.WaitFor(step.next_prompt,
-                                 step.next_prompt == kDegreePrompt && !step.typed.empty() ? 2 : 1))
-        << terminal.screen();
-    terminal.Type(kEndOfFile);
-    EXPECT_EQ(terminal.Finish(), step.status) << terminal.screen();
-    EXPECT_EQ(Count(terminal.screen(), "Введите "), step.typed.empty() ? 1u : 2u)
-        << terminal.screen();
-    const bool incomplete = step.status != 0;
-    EXPECT_EQ(terminal.screen().find("the input ended before") != std::string::npos, incomplete)
-        << terminal.screen();
-  }
+// A row of EndOfInputAtEveryStep: one line typed, then Ctrl+D at the prompt
+// that follows.
+struct Step {
+  const char* name;
+  std::string typed;
+  std::string next_prompt;
+  int status;
+};
+
+void PrintTo(const Step& step, std::ostream* os) { *os << step.name; }
+
+class ConsoleEndOfInput : public testing::TestWithParam<Step> {};
+
+TEST_P(ConsoleEndOfInput, EndOfInputAtEveryStep) {
+  // One prompt per line awaited, however many numbers the line holds.
+  const Step& step = GetParam();
+  Terminal terminal({});
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.WaitFor(kDegreePrompt));
+  terminal.Type(step.typed);
+  ASSERT_TRUE(terminal.WaitFor(step.next_prompt,
+                               step.next_prompt == kDegreePrompt && !step.typed.empty() ? 2 : 1))
+      << terminal.screen();
+  terminal.Type(kEndOfFile);
+  EXPECT_EQ(terminal.Finish(), step.status) << terminal.screen();
+  EXPECT_EQ(Count(terminal.screen(), "Введите "), step.typed.empty() ? 1u : 2u)
+      << terminal.screen();
+  const bool incomplete = step.status != 0;
+  EXPECT_EQ(terminal.screen().find("the input ended before") != std::string::npos, incomplete)
+      << terminal.screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ConsoleEndOfInput,
+    testing::Values(
+        Step{"AtTheFirstDegree", "", kDegreePrompt, 0},
+        Step{"AfterTheDegree", "2\n", "Введите 2 коэффициент уравнения: ", 1},
+        Step{"AfterTheLeadingCoefficient", "2 1\n", "Введите 1 коэффициент уравнения: ", 1},
+        Step{"BeforeTheLastCoefficient", "2 1 0\n", "Введите 0 коэффициент уравнения: ", 1},
+        Step{"AfterAWholeEquation", "2 1 0 -1\n", kDegreePrompt, 0}),
+    [](const testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
 
 TEST(ConsoleTerminal, WithoutEditingACutNumberIsRefused) {
   // "edit off" leaves the line to the terminal, which keeps 4095 bytes of it:
   // the 372nd coefficient is cut to its first nine digits.
-  char editrc[] = "/tmp/quelbrin-editrc-XXXXXX";
-  const int fd = mkstemp(editrc);
-  ASSERT_GE(fd, 0);
-  WriteAll(fd, "edit off\n");
-  close(fd);
+  const TemporaryFolder folder("quelbrin-editrc");
+  const std::string editrc = folder.Write("editrc", "edit off\n");
   std::string line = "1000";
   for (int i = 0; i <= 1000; ++i) line += " 1976947933";
   {
-    Terminal terminal({}, "", editrc);
+    Terminal terminal({}, -1, editrc);
     ASSERT_TRUE(terminal.started());
     ASSERT_TRUE(terminal.WaitFor(kDegreePrompt));
     terminal.Type(line + "\n");
@@ -258,76 +236,77 @@ TEST(ConsoleTerminal, WithoutEditingACutNumberIsRefused) {
     EXPECT_EQ(screen.find("равен: 197694793\r\n"), std::string::npos) << "the cut number was taken";
     EXPECT_NE(screen.find("quelbrin-cli: -:1:4087: the terminal cut this line"), std::string::npos);
   }
-  unlink(editrc);
 }
 
-// quelbrin-cli with `args`, its standard output on `stdout_path`; returns the
-// exit status and what it wrote to standard error.
-std::pair<int, std::string> RunCli(std::vector<std::string> args, const std::string& stdout_path) {
-  FILE* err = std::tmpfile();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdout_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, fileno(err), STDERR_FILENO);
-  args.insert(args.begin(), QUELBRIN_CLI);
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  int status = -1;
-  if (posix_spawn(&pid, QUELBRIN_CLI, &actions, nullptr, argv.data(), environ) == 0)
-    waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  const std::string text = Contents(fileno(err));
-  std::fclose(err);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+// quelbrin-cli with `args` and no input, its standard output captured, or on
+// /dev/full with `full_output`.
+Finished RunCli(std::vector<std::string> args, bool full_output = false) {
+  Command command;
+  command.args = Cli(std::move(args));
+  command.input_path = "/dev/null";
+  if (full_output) command.output_path = "/dev/full";
+  return RunCommand(command);
 }
 
-TEST(ConsoleCommandLine, OptionsAndOperands) {
-  const std::string out = "/tmp/quelbrin-cli-test-out";
-  struct Row {
-    std::vector<std::string> args;
-    int status;
-    std::string err_start;  // the beginning of standard error; "" for none at all
-  };
-  const std::vector<Row> rows = {
-      {{"-h"}, 0, ""},
-      {{"--help"}, 0, ""},
-      {{"-V"}, 0, ""},
-      {{"--version"}, 0, ""},
-      {{"--roots", "--", "-h"}, 1, "quelbrin-cli: -h: No such file or directory\n"},
-      {{"--bogus"}, 2, "quelbrin-cli: unrecognized option '--bogus'\n"},
-      {{"-x"}, 2, "quelbrin-cli: invalid option -- 'x'\n"},
-      {{"--roots", "-"}, 0, ""},
-      // The transcript keeps the window's limits.
-      {{"--any-size"}, 2, "quelbrin-cli: --any-size needs --roots"},
-      {{"--any-size", "-"}, 2, "quelbrin-cli: --any-size needs --roots"},
-      {{"--any-size", "--roots", "-"}, 0, ""},
-      // A failed write of the help or version is an error.
-      {{"--help"}, 1, "quelbrin-cli: standard output: No space left on device\n"},
-      {{"-V"}, 1, "quelbrin-cli: standard output: No space left on device\n"},
-  };
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& row = rows[i];
-    const bool full = row.status == 1 && row.err_start.find("No space") != std::string::npos;
-    const auto [status, err] = RunCli(row.args, full ? "/dev/full" : out);
-    EXPECT_EQ(status, row.status) << "row " << i << ": " << err;
-    if (row.err_start.empty()) {
-      EXPECT_EQ(err, "") << "row " << i;
-    } else {
-      EXPECT_TRUE(err.starts_with(row.err_start)) << "row " << i << ": " << err;
-    }
+// A row of the command-line table.
+struct CommandLine {
+  const char* name;
+  std::vector<std::string> args;
+  bool full_output;  // standard output on /dev/full, where every write fails
+  int status;
+  std::string err_start;  // the beginning of standard error; "" for none at all
+};
+
+void PrintTo(const CommandLine& row, std::ostream* os) { *os << row.name; }
+
+const std::string kNeedsRoots = "quelbrin-cli: --any-size needs --roots";
+const std::string kNoSpace = "quelbrin-cli: standard output: No space left on device\n";
+
+class ConsoleCommandLine : public testing::TestWithParam<CommandLine> {};
+
+TEST_P(ConsoleCommandLine, OptionsAndOperands) {
+  const CommandLine& row = GetParam();
+  const Finished run = RunCli(row.args, row.full_output);
+  EXPECT_EQ(run.status, row.status) << run.err;
+  if (row.err_start.empty()) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_TRUE(run.err.starts_with(row.err_start)) << run.err;
   }
-  RunCli({"-h"}, out);
-  FILE* help = std::fopen(out.c_str(), "r");
-  ASSERT_NE(help, nullptr);
-  char first[64] = {};
-  ASSERT_NE(std::fgets(first, sizeof first, help), nullptr);
-  EXPECT_EQ(std::string(first), "Usage: quelbrin-cli [OPTION]... [FILE]...\n");
-  std::fclose(help);
-  unlink(out.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ConsoleCommandLine,
+    testing::Values(
+        CommandLine{"ShortHelp", {"-h"}, false, 0, ""},
+        CommandLine{"LongHelp", {"--help"}, false, 0, ""},
+        CommandLine{"ShortVersion", {"-V"}, false, 0, ""},
+        CommandLine{"LongVersion", {"--version"}, false, 0, ""},
+        CommandLine{"OptionAfterDoubleDashIsAFile",
+                    {"--roots", "--", "-h"},
+                    false,
+                    1,
+                    "quelbrin-cli: -h: No such file or directory\n"},
+        CommandLine{"UnknownLongOption",
+                    {"--bogus"},
+                    false,
+                    2,
+                    "quelbrin-cli: unrecognized option '--bogus'\n"},
+        CommandLine{
+            "UnknownShortOption", {"-x"}, false, 2, "quelbrin-cli: invalid option -- 'x'\n"},
+        CommandLine{"DashIsStandardInput", {"--roots", "-"}, false, 0, ""},
+        // The transcript keeps the window's limits.
+        CommandLine{"AnySizeAlone", {"--any-size"}, false, 2, kNeedsRoots},
+        CommandLine{"AnySizeWithAnOperand", {"--any-size", "-"}, false, 2, kNeedsRoots},
+        CommandLine{"AnySizeWithRoots", {"--any-size", "--roots", "-"}, false, 0, ""},
+        // A failed write of the help or version is an error.
+        CommandLine{"HelpOnAFullDevice", {"--help"}, true, 1, kNoSpace},
+        CommandLine{"VersionOnAFullDevice", {"-V"}, true, 1, kNoSpace}),
+    [](const testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
+
+TEST(ConsoleCommandLineHelp, BeginsWithTheUsage) {
+  const std::string help = RunCli({"-h"}).out;
+  EXPECT_EQ(help.substr(0, help.find('\n') + 1), "Usage: quelbrin-cli [OPTION]... [FILE]...\n");
 }
 
 }  // namespace

@@ -29,8 +29,8 @@
 
 #include "console/console_session.h"
 #include "solver/lifted_roots.h"
-#include "tests/console_run.h"
 #include "tests/fuzz/console_fuzz.h"
+#include "tests/support/console_run.h"
 
 namespace {
 
@@ -48,9 +48,7 @@ struct Poly {
 };
 
 SessionLines RunAnySize(std::string_view input) {
-  quelbrin::ConsoleOptions options = quelbrin::RootsMode();
-  options.any_size = true;
-  return quelbrin::fuzz::RunInMemory(input, options);
+  return quelbrin::fuzz::RunInMemory(input, quelbrin::AnySizeMode());
 }
 
 // The listing key: 0 first, then by denominator, by absolute numerator, the

@@ -1,11 +1,8 @@
 #pragma once
 
-// What the harnesses that run whole console sessions share: their check, the
-// files in memory that stand for standard input and output, a session run on
-// them and read back, and the model's split of a line into numbers.
-
-#include <sys/mman.h>
-#include <unistd.h>
+// What the harnesses that run whole console sessions share: their check, a
+// session run in memory and read back line by line, and the model's split of
+// a line into numbers.
 
 #include <cstddef>
 #include <string>
@@ -13,8 +10,8 @@
 #include <vector>
 
 #include "console/console_session.h"
-#include "tests/console_run.h"
 #include "tests/fuzz/reference_number.h"
+#include "tests/support/console_run.h"
 
 namespace quelbrin::fuzz {
 
@@ -26,19 +23,6 @@ inline void Require(bool condition) {
 // The bytes that separate the console's tokens.
 inline bool IsSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// A file in memory holding `text`, read from its start.
-inline int MemoryFile(std::string_view text) {
-  const int fd = memfd_create("console-fuzz", 0);
-  Require(fd >= 0);
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t written = write(fd, text.data() + done, text.size() - done);
-    Require(written > 0);
-    done += static_cast<std::size_t>(written);
-  }
-  lseek(fd, 0, SEEK_SET);
-  return fd;
 }
 
 // The lines of `text`, every one of which must be ended.
@@ -60,17 +44,8 @@ struct SessionLines {
 
 // Runs a console session with `options` on `input`, all in memory.
 inline SessionLines RunInMemory(std::string_view input, const ConsoleOptions& options) {
-  const int in = MemoryFile(input);
-  const int out = MemoryFile("");
-  const int err = MemoryFile("");
-  SessionLines run;
-  run.status = RunConsoleSession(in, out, err, options);
-  run.answers = Lines(Contents(out));
-  run.messages = Lines(Contents(err));
-  close(in);
-  close(out);
-  close(err);
-  return run;
+  const SessionResult run = RunSession(input, options);
+  return {Lines(run.out), Lines(run.err), run.status};
 }
 
 // A line's numbers after Trim, as a naive model splits them.

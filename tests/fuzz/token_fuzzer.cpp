@@ -18,9 +18,9 @@
 #include "console/console_session.h"
 #include "console/token_reader.h"
 #include "dialogue/number_text.h"
-#include "tests/console_run.h"
 #include "tests/fuzz/console_fuzz.h"
 #include "tests/fuzz/reference_number.h"
+#include "tests/support/console_run.h"
 
 namespace {
 
