@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/texts.h"
 #include "solver/root_search.h"
 #include "tests/support/console_run.h"
 
