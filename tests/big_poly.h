@@ -11,14 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace quelbrin {
+#include "solver/flint_handles.h"
 
-// The decimal text of an integer of any size.
-inline std::string DecimalText(const fmpz_t value) {
-  const std::unique_ptr<char, decltype(&flint_free)> text(fmpz_get_str(nullptr, 10, value),
-                                                          &flint_free);
-  return text.get();
-}
+namespace quelbrin {
 
 // A polynomial with integer coefficients of any size, built as a product of
 // chosen factors; it starts as 1.
