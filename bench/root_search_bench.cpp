@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "solver/root_search.h"
-#include "tests/equation_fixture.h"
+#include "tests/support/equation_fixture.h"
 
 namespace {
 

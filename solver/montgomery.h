@@ -15,7 +15,8 @@ namespace quelbrin {
 bool HornerPays(slong count, const fmpz_t modulus);
 
 // values[j] = s(points[j]) and slopes[j] = s'(points[j]) modulo the odd
-// `modulus` > 1, each in [0, modulus), for points in [0, modulus).
+// `modulus` > 1, each in [0, modulus), for a non-zero s and points in
+// [0, modulus).
 void EvaluateWithSlopes(const fmpz_poly_t s, const fmpz_t modulus, const fmpz* points, slong count,
                         fmpz* values, fmpz* slopes);
 

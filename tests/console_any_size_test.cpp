@@ -24,13 +24,13 @@
 #include <string>
 #include <vector>
 
-#include "big_poly.h"
 #include "console_run.h"
 #include "dialogue/big_equation_line.h"
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/equation_line.h"
 #include "line_case.h"
 #include "solver/lifted_roots.h"
+#include "tests/support/polynomial.h"
 
 namespace quelbrin {
 namespace {
@@ -43,7 +43,7 @@ ConsoleOptions AnySizeMode() {
 
 // The line of an equation: the degree, then the coefficients from the
 // highest power down.
-std::string Line(const BigPoly& p) {
+std::string Line(const support::Polynomial& p) {
   const slong degree = fmpz_poly_degree(p.Get());
   std::string line = std::to_string(degree);
   for (slong i = degree; i >= 0; --i) line += " " + DecimalText(p.Get()->coeffs + i);
@@ -69,7 +69,7 @@ TEST(AnySizeLines, AgreeWithTheBoundedLineModeWithinTheWindowsLimits) {
   std::string input;
   int lines = 0;
   while (lines < 300) {
-    BigPoly p;
+    support::Polynomial p;
     const int factors = static_cast<int>(rng() % 5);
     for (int f = 0; f < factors; ++f) {
       const slong den = 1 + static_cast<slong>(rng() % 12);
@@ -223,7 +223,7 @@ TEST(AnySizeLines, PlantedRootsOfAnySizeComeOutExactly) {
   fmpz_abs(c, c);
   fmpz_add_ui(c, c, 1);
   ASSERT_GE(DecimalText(c).size(), 9999u);
-  BigPoly p;
+  support::Polynomial p;
   p.MultiplyByLinear(den, num);
   p.MultiplyByBinomial(2, c);
   p.MultiplyByLinear(1, 0);
