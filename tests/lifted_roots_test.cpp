@@ -33,17 +33,18 @@ Texts Lifted(const Polynomial& poly, std::uint64_t seed = 1, bool confirm_each =
 }
 
 // The listing of a/b and -a/b for every b in 1..max_den and every a in
-// 1..max_num coprime to it, after "0" when `zero`.
+// 1..max_num coprime to it, with 0 when `zero`.
 Texts SignedFractions(int max_num, int max_den, bool zero) {
-  Texts t;
-  if (zero) t.push_back("0");
+  std::vector<Fraction> roots;
+  if (zero) roots.push_back({0, 1});
   for (int b = 1; b <= max_den; ++b)
     for (int a = 1; a <= max_num; ++a)
       if (std::gcd(a, b) == 1) {
-        t.push_back(std::to_string(a) + "/" + std::to_string(b));
-        t.push_back("-" + std::to_string(a) + "/" + std::to_string(b));
+        roots.push_back({a, b});
+        roots.push_back({-a, b});
       }
-  return t;
+  support::SortForListing(roots);
+  return RootTexts(roots);
 }
 
 // The listing by complete factorisation: the rational roots are the linear

@@ -27,7 +27,7 @@
 namespace quelbrin {
 namespace {
 
-using Coeffs = std::vector<std::int32_t>;  // index i: coefficient of x^i
+using support::Coeffs;
 using support::Polynomial;
 using support::RootTexts;
 
