@@ -17,8 +17,8 @@
 // prime, each at most n steps; the exact division of the survivors stops at
 // the first inexact quotient or at Mignotte's bound on the quotient's
 // coefficients, so it costs no more than the quotient of a true root may
-// cost. A root proved is divided out, and later candidates are tested on the
-// rest R: the rational roots of s not yet found are those of R. Several
+// cost. Testing later candidates on the rest R, each root proved divided
+// out, is sound: the rational roots of s not yet found are those of R. Several
 // candidates are proved at once by dividing R by the product g of their
 // b x - a: these are primitive and pairwise coprime, so g | R over the
 // rationals exactly when each is a root, and then over the integers too
