@@ -4,7 +4,8 @@
 // clears it on destruction, so that nothing FLINT allocates is lost when an
 // exception (std::bad_alloc above all) leaves the scope that owns it. The
 // object itself is the public member `v`, passed to FLINT's functions as it
-// is. Handles are not copied; those of plain values move, leaving a zero.
+// is. The handles are not copied; Fmpz and FmpzPoly move, leaving a zero.
+// BigFraction, at the end, is a value of its own that copies and moves.
 
 #include <flint/flint.h>
 #include <flint/fmpq.h>
