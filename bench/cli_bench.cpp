@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "solver/flint_handles.h"
+#include "tests/support/polynomial.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -77,41 +79,35 @@ void RandomInteger(fmpz_t value, int bits, std::mt19937_64& rng, bool positive =
 // and constant ones non-zero.
 std::string AnySizeEquation(slong degree, int bits, int roots, int root_bits, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
-  fmpz_poly_t poly, factor;
-  fmpz_poly_init(poly);
-  fmpz_poly_init(factor);
-  fmpz_t c;
-  fmpz_init(c);
-  const slong cofactor = degree - roots;
-  for (slong i = 0; i <= cofactor; ++i) {
+  quelbrin::support::Polynomial poly;
+  quelbrin::FmpzPoly cofactor;
+  quelbrin::Fmpz c, d;
+  const slong cofactor_degree = degree - roots;
+  for (slong i = 0; i <= cofactor_degree; ++i) {
     if (bits == 0) {
-      fmpz_set_si(c, static_cast<slong>(rng() % 19) - 9);
+      fmpz_set_si(c.v, static_cast<slong>(rng() % 19) - 9);
     } else {
-      RandomInteger(c, bits, rng);
+      RandomInteger(c.v, bits, rng);
     }
-    if (fmpz_is_zero(c) && (i == 0 || i == cofactor)) fmpz_one(c);
-    fmpz_poly_set_coeff_fmpz(poly, i, c);
+    if (fmpz_is_zero(c.v) && (i == 0 || i == cofactor_degree)) fmpz_one(c.v);
+    fmpz_poly_set_coeff_fmpz(cofactor.v, i, c.v);
   }
+  poly.MultiplyBy(cofactor.v);
   for (int r = 0; r < roots; ++r) {
-    RandomInteger(c, root_bits, rng);
-    if (fmpz_is_zero(c)) fmpz_one(c);
-    fmpz_poly_set_coeff_fmpz(factor, 0, c);
-    RandomInteger(c, root_bits, rng, true);
-    if (fmpz_is_zero(c)) fmpz_one(c);
-    fmpz_poly_set_coeff_fmpz(factor, 1, c);
-    fmpz_poly_mul(poly, poly, factor);
+    // Times d x + c, that is, d x - (-c).
+    RandomInteger(c.v, root_bits, rng);
+    if (fmpz_is_zero(c.v)) fmpz_one(c.v);
+    fmpz_neg(c.v, c.v);
+    RandomInteger(d.v, root_bits, rng, true);
+    if (fmpz_is_zero(d.v)) fmpz_one(d.v);
+    poly.MultiplyByLinear(d.v, c.v);
   }
-  std::string line = std::to_string(fmpz_poly_degree(poly));
-  for (slong i = fmpz_poly_degree(poly); i >= 0; --i) {
-    const std::unique_ptr<char, decltype(&flint_free)> text(
-        fmpz_get_str(nullptr, 10, poly->coeffs + i), &flint_free);
+  std::string line = std::to_string(poly.Degree());
+  for (slong i = poly.Degree(); i >= 0; --i) {
     line += ' ';
-    line += text.get();
+    line += quelbrin::DecimalText(poly.Get()->coeffs + i);
   }
   line += '\n';
-  fmpz_clear(c);
-  fmpz_poly_clear(factor);
-  fmpz_poly_clear(poly);
   return line;
 }
 

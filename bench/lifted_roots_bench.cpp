@@ -16,26 +16,16 @@
 #include <string_view>
 #include <vector>
 
+#include "solver/flint_handles.h"
 #include "solver/lifted_roots.h"
+#include "tests/support/polynomial.h"
 
 namespace {
 
 using quelbrin::FindRationalRootsLifted;
-
-class Poly {
- public:
-  Poly() {
-    fmpz_poly_init(p_);
-    fmpz_poly_set_si(p_, 1);
-  }
-  ~Poly() { fmpz_poly_clear(p_); }
-  Poly(const Poly&) = delete;
-  Poly& operator=(const Poly&) = delete;
-  fmpz_poly_struct* Get() { return p_; }
-
- private:
-  fmpz_poly_t p_;
-};
+using quelbrin::Fmpz;
+using quelbrin::FmpzPoly;
+using Poly = quelbrin::support::Polynomial;
 
 // A random integer of exactly up to `bits` bits, either sign when `sign`.
 void RandomInteger(fmpz_t c, flint_bitcnt_t bits, std::mt19937_64& rng, bool sign) {
@@ -52,93 +42,70 @@ void RandomInteger(fmpz_t c, flint_bitcnt_t bits, std::mt19937_64& rng, bool sig
 // in -9..9 when bits is 0; the ends are non-zero.
 void TimesRandom(Poly& poly, slong degree, flint_bitcnt_t bits, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
-  fmpz_poly_t f;
-  fmpz_poly_init2(f, degree + 1);
-  fmpz_t c;
-  fmpz_init(c);
+  FmpzPoly f;
+  fmpz_poly_fit_length(f.v, degree + 1);
+  Fmpz c;
   for (slong i = 0; i <= degree; ++i) {
     if (bits == 0)
-      fmpz_set_si(c, static_cast<slong>(rng() % 19) - 9);
+      fmpz_set_si(c.v, static_cast<slong>(rng() % 19) - 9);
     else
-      RandomInteger(c, bits, rng, true);
-    if (fmpz_is_zero(c) && (i == 0 || i == degree)) fmpz_one(c);
-    fmpz_poly_set_coeff_fmpz(f, i, c);
+      RandomInteger(c.v, bits, rng, true);
+    if (fmpz_is_zero(c.v) && (i == 0 || i == degree)) fmpz_one(c.v);
+    fmpz_poly_set_coeff_fmpz(f.v, i, c.v);
   }
-  fmpz_poly_mul(poly.Get(), poly.Get(), f);
-  fmpz_clear(c);
-  fmpz_poly_clear(f);
+  fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
 }
 
 // Times `count` factors b x - a with a, b random of up to `bits` bits.
 void TimesPlantedRoots(Poly& poly, int count, flint_bitcnt_t bits, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
-  fmpz_poly_t f;
-  fmpz_poly_init(f);
-  fmpz_t c;
-  fmpz_init(c);
+  FmpzPoly f;
+  Fmpz c;
   for (int i = 0; i < count; ++i) {
-    RandomInteger(c, bits, rng, true);
-    fmpz_poly_set_coeff_fmpz(f, 0, c);
-    RandomInteger(c, bits, rng, false);
-    if (fmpz_is_zero(c)) fmpz_one(c);
-    fmpz_poly_set_coeff_fmpz(f, 1, c);
-    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+    RandomInteger(c.v, bits, rng, true);
+    fmpz_poly_set_coeff_fmpz(f.v, 0, c.v);
+    RandomInteger(c.v, bits, rng, false);
+    if (fmpz_is_zero(c.v)) fmpz_one(c.v);
+    fmpz_poly_set_coeff_fmpz(f.v, 1, c.v);
+    fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
   }
-  fmpz_clear(c);
-  fmpz_poly_clear(f);
-}
-
-void TimesBinomial(Poly& poly, slong m, slong c) {
-  fmpz_poly_t f;
-  fmpz_poly_init(f);
-  fmpz_poly_set_coeff_si(f, m, 1);
-  fmpz_poly_set_coeff_si(f, 0, c);
-  fmpz_poly_mul(poly.Get(), poly.Get(), f);
-  fmpz_poly_clear(f);
 }
 
 // Times x - i for every i in -bound..bound.
 void TimesConsecutiveRoots(Poly& poly, slong bound) {
-  fmpz_poly_t f;
-  fmpz_poly_init(f);
+  FmpzPoly f;
   std::vector<slong> values;
   for (slong i = -bound; i <= bound; ++i) values.push_back(i);
-  fmpz* r = _fmpz_vec_init(static_cast<slong>(values.size()));
-  for (std::size_t i = 0; i < values.size(); ++i) fmpz_set_si(r + i, values[i]);
-  fmpz_poly_product_roots_fmpz_vec(f, r, static_cast<slong>(values.size()));
-  fmpz_poly_mul(poly.Get(), poly.Get(), f);
-  _fmpz_vec_clear(r, static_cast<slong>(values.size()));
-  fmpz_poly_clear(f);
+  quelbrin::FmpzVec r(static_cast<slong>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) fmpz_set_si(r.v + i, values[i]);
+  fmpz_poly_product_roots_fmpz_vec(f.v, r.v, r.length);
+  fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
 }
 
 // Times the cyclotomic polynomials of order 1..last.
 void TimesCyclotomics(Poly& poly, ulong last) {
-  fmpz_poly_t f;
-  fmpz_poly_init(f);
+  FmpzPoly f;
   for (ulong m = 1; m <= last; ++m) {
-    fmpz_poly_cyclotomic(f, m);
-    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+    fmpz_poly_cyclotomic(f.v, m);
+    fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
   }
-  fmpz_poly_clear(f);
 }
 
 // Times `count` random factors of degree 1 or 2 with coefficients in
 // -bound..bound and non-zero ends.
 void TimesSmallFactors(Poly& poly, int count, slong bound, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
-  fmpz_poly_t f;
-  fmpz_poly_init(f);
+  FmpzPoly f;
   for (int i = 0; i < count; ++i) {
     const slong degree = 1 + static_cast<slong>(rng() % 2);
-    fmpz_poly_zero(f);
+    fmpz_poly_zero(f.v);
     for (slong j = 0; j <= degree; ++j) {
       slong c = static_cast<slong>(rng() % static_cast<ulong>(2 * bound + 1)) - bound;
       if (c == 0 && (j == 0 || j == degree)) c = 1;
-      fmpz_poly_set_coeff_si(f, j, c);
+      fmpz_poly_set_coeff_si(f.v, j, c);
     }
-    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+    fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
   }
-  fmpz_poly_clear(f);
 }
 
 // Times `count` factors a x^2 - d with d random of `bits` bits, and a = 1
@@ -146,29 +113,21 @@ void TimesSmallFactors(Poly& poly, int count, slong bound, std::uint64_t seed) {
 // them have roots modulo any odd prime, and none has a rational root.
 void TimesQuadratics(Poly& poly, int count, flint_bitcnt_t bits, bool wide, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
-  fmpz_poly_t f;
-  fmpz_poly_init(f);
-  fmpz_t a, d, ad;
-  fmpz_init(a);
-  fmpz_init(d);
-  fmpz_init(ad);
+  FmpzPoly f;
+  Fmpz a, d, ad;
   for (int i = 0; i < count; ++i) {
     do {
-      fmpz_one(a);
-      if (wide) RandomInteger(a, bits, rng, false);
-      RandomInteger(d, bits, rng, false);
-      fmpz_mul(ad, a, d);
-    } while (fmpz_is_zero(a) || fmpz_is_square(ad));
-    fmpz_neg(d, d);
-    fmpz_poly_zero(f);
-    fmpz_poly_set_coeff_fmpz(f, 2, a);
-    fmpz_poly_set_coeff_fmpz(f, 0, d);
-    fmpz_poly_mul(poly.Get(), poly.Get(), f);
+      fmpz_one(a.v);
+      if (wide) RandomInteger(a.v, bits, rng, false);
+      RandomInteger(d.v, bits, rng, false);
+      fmpz_mul(ad.v, a.v, d.v);
+    } while (fmpz_is_zero(a.v) || fmpz_is_square(ad.v));
+    fmpz_neg(d.v, d.v);
+    fmpz_poly_zero(f.v);
+    fmpz_poly_set_coeff_fmpz(f.v, 2, a.v);
+    fmpz_poly_set_coeff_fmpz(f.v, 0, d.v);
+    fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
   }
-  fmpz_clear(a);
-  fmpz_clear(d);
-  fmpz_clear(ad);
-  fmpz_poly_clear(f);
 }
 
 enum class Family {
@@ -197,10 +156,10 @@ void Build(Poly& poly, Family family) {
       TimesRandom(poly, 100000 - 3, 64, 4);
       break;
     case Family::Unity100k:
-      TimesBinomial(poly, 100000, -1);
+      poly.MultiplyByBinomial(100000, -1);
       break;
     case Family::Unity5040TimesRandom:
-      TimesBinomial(poly, 5040, -1);
+      poly.MultiplyByBinomial(5040, -1);
       TimesRandom(poly, 1000, 32, 5);
       break;
     case Family::NoRoot10k:
@@ -226,7 +185,7 @@ void Build(Poly& poly, Family family) {
       TimesQuadratics(poly, 200, 32, true, 12);
       break;
     case Family::Unity5040TimesWide:
-      TimesBinomial(poly, 5040, -1);
+      poly.MultiplyByBinomial(5040, -1);
       TimesRandom(poly, 1000, 256, 10);
       break;
   }
@@ -257,12 +216,10 @@ void BM_FlintFactor(benchmark::State& state, Family family) {
   Build(poly, family);
   slong linear = 0;
   for (auto _ : state) {
-    fmpz_poly_factor_t factors;
-    fmpz_poly_factor_init(factors);
-    fmpz_poly_factor(factors, poly.Get());
+    quelbrin::FmpzPolyFactor factors;
+    fmpz_poly_factor(factors.v, poly.Get());
     linear = 0;
-    for (slong i = 0; i < factors->num; ++i) linear += fmpz_poly_degree(factors->p + i) == 1;
-    fmpz_poly_factor_clear(factors);
+    for (slong i = 0; i < factors.v->num; ++i) linear += fmpz_poly_degree(factors.v->p + i) == 1;
   }
   state.counters["roots"] = static_cast<double>(linear);
 }
@@ -306,11 +263,8 @@ int main(int argc, char** argv) {
       Poly poly;
       Build(poly, row.family);
       std::printf("%s %ld", row.name, fmpz_poly_degree(poly.Get()));
-      for (slong i = fmpz_poly_degree(poly.Get()); i >= 0; --i) {
-        char* text = fmpz_get_str(nullptr, 10, poly.Get()->coeffs + i);
-        std::printf(" %s", text);
-        flint_free(text);
-      }
+      for (slong i = fmpz_poly_degree(poly.Get()); i >= 0; --i)
+        std::printf(" %s", quelbrin::DecimalText(poly.Get()->coeffs + i).c_str());
       std::putchar('\n');
     }
     return 0;

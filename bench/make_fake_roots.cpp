@@ -25,7 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "solver/flint_handles.h"
+
 namespace {
+
+using quelbrin::Fmpz;
+using quelbrin::FmpzMat;
+using quelbrin::FmpzVec;
+using quelbrin::NmodMat;
 
 constexpr std::int64_t kConstant = 2095133040;  // 9699690 * 216 = 2^4 3^4 5 7 11 13 17 19
 constexpr std::int64_t kPrimorial19 = 9699690;  // 2 3 5 7 11 13 17 19
@@ -58,22 +65,17 @@ struct Congruences {
 bool SolveBlock(std::vector<std::int64_t>& r, int block, const std::vector<Congruences>& systems,
                 std::int64_t bound) {
   const int n = static_cast<int>(r.size()) - 1;
-  fmpz_mat_t basis;
-  fmpz_mat_init(basis, block, block);
-  fmpz_mat_one(basis);
-  std::vector<fmpz> y0(block);  // a particular solution so far
-  for (auto& v : y0) fmpz_init(&v);
+  FmpzMat basis(block, block);
+  fmpz_mat_one(basis.v);
+  FmpzVec y0(block);  // a particular solution so far
   fmpz_lll_t context;
   fmpz_lll_context_init_default(context);
-  fmpz_t sum, term;
-  fmpz_init(sum);
-  fmpz_init(term);
+  Fmpz sum, term;
 
   for (const Congruences& system_def : systems) {
     const std::uint64_t m = system_def.modulus;
     const auto rows = static_cast<slong>(system_def.points.size());
-    nmod_mat_t system;  // [D | t']: D = constraint rows times the basis
-    nmod_mat_init(system, rows, block + 1, m);
+    NmodMat system(rows, block + 1, m);  // [D | t']: D = constraint rows times the basis
     for (slong k = 0; k < rows; ++k) {
       const std::uint64_t x = Reduce(system_def.points[k], m);
       // powers[i] = x^(i+1) mod m for the block; the fixed part's value.
@@ -89,87 +91,77 @@ bool SolveBlock(std::vector<std::int64_t>& r, int block, const std::vector<Congr
       }
       fixed = (fixed + Reduce(r[0], m)) % m;
       for (int c = 0; c < block; ++c) {
-        fmpz_zero(sum);
+        fmpz_zero(sum.v);
         for (int i = 0; i < block; ++i) {
-          fmpz_mul_ui(term, fmpz_mat_entry(basis, c, i), powers[i]);
-          fmpz_add(sum, sum, term);
+          fmpz_mul_ui(term.v, fmpz_mat_entry(basis.v, c, i), powers[i]);
+          fmpz_add(sum.v, sum.v, term.v);
         }
-        nmod_mat_entry(system, k, c) = fmpz_fdiv_ui(sum, m);
+        nmod_mat_entry(system.v, k, c) = fmpz_fdiv_ui(sum.v, m);
       }
       // target: -(fixed part) - y0's value.
-      fmpz_set_ui(sum, m - fixed);
+      fmpz_set_ui(sum.v, m - fixed);
       for (int i = 0; i < block; ++i) {
-        fmpz_mul_ui(term, &y0[i], powers[i]);
-        fmpz_sub(sum, sum, term);
+        fmpz_mul_ui(term.v, y0.v + i, powers[i]);
+        fmpz_sub(sum.v, sum.v, term.v);
       }
-      nmod_mat_entry(system, k, block) = fmpz_fdiv_ui(sum, m);
+      nmod_mat_entry(system.v, k, block) = fmpz_fdiv_ui(sum.v, m);
     }
-    const slong rank = nmod_mat_rref(system);
+    const slong rank = nmod_mat_rref(system.v);
     std::vector<int> pivot(rank);
     for (slong row = 0; row < rank; ++row) {
       int c = 0;
-      while (nmod_mat_entry(system, row, c) == 0) ++c;
+      while (nmod_mat_entry(system.v, row, c) == 0) ++c;
       if (c == block) return false;  // inconsistent
       pivot[row] = c;
     }
     for (slong row = 0; row < rank; ++row) {
-      const mp_limb_t z = nmod_mat_entry(system, row, block);
+      const mp_limb_t z = nmod_mat_entry(system.v, row, block);
       for (int i = 0; i < block; ++i)
-        fmpz_addmul_ui(&y0[i], fmpz_mat_entry(basis, pivot[row], i), z);
+        fmpz_addmul_ui(y0.v + i, fmpz_mat_entry(basis.v, pivot[row], i), z);
     }
     // The kernel of D modulo m in basis coordinates: m e_c for each pivot c,
     // e_f - sum of rref[row][f] e_pivot(row) for each free column f.
-    fmpz_mat_t kernel, next;
-    fmpz_mat_init(kernel, block, block);
+    FmpzMat kernel(block, block);
     std::vector<bool> is_pivot(block, false);
     for (int c : pivot) is_pivot[c] = true;
-    for (int c : pivot) fmpz_set_ui(fmpz_mat_entry(kernel, c, c), m);
+    for (int c : pivot) fmpz_set_ui(fmpz_mat_entry(kernel.v, c, c), m);
     for (int f = 0; f < block; ++f) {
       if (is_pivot[f]) continue;
-      fmpz_one(fmpz_mat_entry(kernel, f, f));
+      fmpz_one(fmpz_mat_entry(kernel.v, f, f));
       for (slong row = 0; row < rank; ++row) {
-        fmpz_set_ui(fmpz_mat_entry(kernel, f, pivot[row]), nmod_mat_entry(system, row, f));
-        fmpz_neg(fmpz_mat_entry(kernel, f, pivot[row]), fmpz_mat_entry(kernel, f, pivot[row]));
+        fmpz_set_ui(fmpz_mat_entry(kernel.v, f, pivot[row]), nmod_mat_entry(system.v, row, f));
+        fmpz_neg(fmpz_mat_entry(kernel.v, f, pivot[row]), fmpz_mat_entry(kernel.v, f, pivot[row]));
       }
     }
-    fmpz_mat_init(next, block, block);
-    fmpz_mat_mul(next, kernel, basis);
-    fmpz_mat_swap(next, basis);
-    fmpz_lll(basis, nullptr, context);
-    fmpz_mat_clear(kernel);
-    fmpz_mat_clear(next);
-    nmod_mat_clear(system);
+    FmpzMat next(block, block);
+    fmpz_mat_mul(next.v, kernel.v, basis.v);
+    fmpz_mat_swap(next.v, basis.v);
+    fmpz_lll(basis.v, nullptr, context);
     std::fprintf(stderr, "modulus %llu: rank %ld\n", static_cast<unsigned long long>(m), rank);
   }
 
   // The closest lattice point to y0 by embedding: the reduced basis of
   // [basis 0; y0 W] holds +-(y0 - v, W) with y0 - v short.
-  fmpz_mat_t embedded;
-  fmpz_mat_init(embedded, block + 1, block + 1);
+  FmpzMat embedded(block + 1, block + 1);
   for (int k = 0; k < block; ++k)
     for (int i = 0; i < block; ++i)
-      fmpz_set(fmpz_mat_entry(embedded, k, i), fmpz_mat_entry(basis, k, i));
-  for (int i = 0; i < block; ++i) fmpz_set(fmpz_mat_entry(embedded, block, i), &y0[i]);
+      fmpz_set(fmpz_mat_entry(embedded.v, k, i), fmpz_mat_entry(basis.v, k, i));
+  for (int i = 0; i < block; ++i) fmpz_set(fmpz_mat_entry(embedded.v, block, i), y0.v + i);
   const slong weight = slong{1} << 28;
-  fmpz_set_si(fmpz_mat_entry(embedded, block, block), weight);
-  fmpz_lll(embedded, nullptr, context);
+  fmpz_set_si(fmpz_mat_entry(embedded.v, block, block), weight);
+  fmpz_lll(embedded.v, nullptr, context);
   bool found = false;
   for (int k = 0; k <= block && !found; ++k) {
-    const fmpz* last = fmpz_mat_entry(embedded, k, block);
+    const fmpz* last = fmpz_mat_entry(embedded.v, k, block);
     if (!fmpz_fits_si(last) || std::llabs(fmpz_get_si(last)) != weight) continue;
     const int sign = fmpz_sgn(last);
     found = true;
     for (int i = 0; i < block && found; ++i) {
-      const fmpz* v = fmpz_mat_entry(embedded, k, i);
+      const fmpz* v = fmpz_mat_entry(embedded.v, k, i);
       found = fmpz_fits_si(v) && std::llabs(fmpz_get_si(v)) <= bound;
       if (found) r[i + 1] = sign * fmpz_get_si(v);
     }
   }
-  fmpz_mat_clear(embedded);
-  fmpz_mat_clear(basis);
-  for (auto& v : y0) fmpz_clear(&v);
-  fmpz_clear(sum);
-  fmpz_clear(term);
   return found;
 }
 
@@ -182,17 +174,13 @@ bool VanishesAt(const std::vector<std::int64_t>& c, std::int64_t x, std::uint64_
 
 // Whether num/1 is an exact root of c.
 bool IsExactIntegerRoot(const std::vector<std::int64_t>& c, std::int64_t num) {
-  fmpz_t value, x;
-  fmpz_init(value);
-  fmpz_init_set_si(x, num);
+  Fmpz value;
+  const Fmpz x(num);
   for (std::size_t i = c.size(); i-- > 0;) {
-    fmpz_mul(value, value, x);
-    fmpz_add_si(value, value, c[i]);
+    fmpz_mul(value.v, value.v, x.v);
+    fmpz_add_si(value.v, value.v, c[i]);
   }
-  const bool zero = fmpz_is_zero(value);
-  fmpz_clear(value);
-  fmpz_clear(x);
-  return zero;
+  return fmpz_is_zero(value.v);
 }
 
 std::vector<std::int64_t> Fakes() {

@@ -2,14 +2,13 @@
 // against the straightforward exact test of every coprime divisor pair.
 
 #include <benchmark/benchmark.h>
-#include <flint/fmpz.h>
-#include <flint/fmpz_poly.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -18,7 +17,8 @@
 #include <vector>
 
 #include "solver/root_search.h"
-#include "tests/equation_fixture.h"
+#include "tests/support/equation_fixture.h"
+#include "tests/support/polynomial.h"
 
 namespace {
 
@@ -38,29 +38,11 @@ Coeffs RandomCoeffs(int degree, std::uint32_t seed) {
 // The product of the given factors, each low power first; throws if a
 // coefficient leaves the 32-bit range.
 Coeffs Product(const std::vector<Coeffs>& factors) {
-  fmpz_poly_t product, factor;
-  fmpz_poly_init(product);
-  fmpz_poly_init(factor);
-  fmpz_poly_set_si(product, 1);
-  for (const Coeffs& f : factors) {
-    fmpz_poly_zero(factor);
-    for (std::size_t i = 0; i < f.size(); ++i)
-      fmpz_poly_set_coeff_si(factor, static_cast<slong>(i), f[i]);
-    fmpz_poly_mul(product, product, factor);
-  }
-  Coeffs c(static_cast<std::size_t>(fmpz_poly_length(product)));
-  for (std::size_t i = 0; i < c.size(); ++i) {
-    const slong v = fmpz_poly_get_coeff_si(product, static_cast<slong>(i));
-    if (!fmpz_fits_si(product->coeffs + i) || v > 2147483647 || v < -2147483647) {
-      fmpz_poly_clear(product);
-      fmpz_poly_clear(factor);
-      throw std::range_error("coefficient out of range");
-    }
-    c[i] = static_cast<std::int32_t>(v);
-  }
-  fmpz_poly_clear(product);
-  fmpz_poly_clear(factor);
-  return c;
+  quelbrin::support::Polynomial product;
+  for (const Coeffs& f : factors) product.MultiplyBy(f);
+  std::optional<Coeffs> c = product.ToCoeffs();
+  if (!c) throw std::range_error("coefficient out of range");
+  return *c;
 }
 
 Coeffs RichEnds() {

@@ -14,7 +14,9 @@
 namespace quelbrin {
 
 RootTester::RootTester(std::span<const std::int32_t> a, std::uint64_t choice)
-    : coefficients_(a), word_prime_(kWordPrimes[choice % kWordPrimes.size()]) {
+    : coefficients_(a),
+      word_prime_(kWordPrimes[choice % kWordPrimes.size()]),
+      word_poly_(word_prime_) {
   assert(a.size() >= 2 && a.back() != 0);
   // Landau's inequality and the coefficient bound for a factor Q of degree
   // m = n - 1 over the integers: |q_j| <= C(m, j) M(Q) <= 2^m M(P) <= 2^m ||P||_2,
@@ -27,33 +29,27 @@ RootTester::RootTester(std::span<const std::int32_t> a, std::uint64_t choice)
                                     : 64 - std::countl_zero(static_cast<std::uint64_t>(square_sum));
   // ||P||_2 < 2^ceil(square_bits / 2), and a value below 2^k has at most k bits.
   quotient_bits_ = (a.size() - 2) + static_cast<mp_bitcnt_t>((square_bits + 1) / 2);
-  nmod_poly_init(word_poly_, word_prime_);
-  fmpz_init(carry_);
-}
-
-RootTester::~RootTester() {
-  nmod_poly_clear(word_poly_);
-  fmpz_clear(carry_);
 }
 
 bool RootTester::IsRoot(std::int64_t num, std::uint64_t den) {
   if (den == 1 && (num == 1 || num == -1)) return IsRootExactly(num, den);
   if (!word_poly_ready_) {
-    nmod_poly_fit_length(word_poly_, static_cast<slong>(coefficients_.size()));
+    nmod_poly_fit_length(word_poly_.v, static_cast<slong>(coefficients_.size()));
     for (std::size_t i = 0; i < coefficients_.size(); ++i) {
       const std::int32_t c = coefficients_[i];
-      word_poly_->coeffs[i] = c >= 0 ? static_cast<mp_limb_t>(c)
-                                     : word_prime_ - static_cast<mp_limb_t>(-std::int64_t{c});
+      word_poly_.v->coeffs[i] = c >= 0 ? static_cast<mp_limb_t>(c)
+                                       : word_prime_ - static_cast<mp_limb_t>(-std::int64_t{c});
     }
-    _nmod_poly_set_length(word_poly_, static_cast<slong>(coefficients_.size()));
+    _nmod_poly_set_length(word_poly_.v, static_cast<slong>(coefficients_.size()));
     word_poly_ready_ = true;
   }
   const std::uint64_t magnitude =
       (num < 0 ? -static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num)) % word_prime_;
   const mp_limb_t num_mod = num < 0 && magnitude != 0 ? word_prime_ - magnitude : magnitude;
-  const mp_limb_t x = nmod_mul(num_mod, n_invmod(den % word_prime_, word_prime_), word_poly_->mod);
+  const mp_limb_t x =
+      nmod_mul(num_mod, n_invmod(den % word_prime_, word_prime_), word_poly_.v->mod);
   // A root's value is 0 modulo every prime; a non-zero residue proves a non-root.
-  if (nmod_poly_evaluate_nmod(word_poly_, x) != 0) return false;
+  if (nmod_poly_evaluate_nmod(word_poly_.v, x) != 0) return false;
   return IsRootExactly(num, den);
 }
 
@@ -73,17 +69,17 @@ bool RootTester::IsRootExactly(std::int64_t num, std::uint64_t den) {
   // that of a division whose numbers grow by log2|num| bits a step.
   assert(den >= 1 && den < (std::uint64_t{1} << 62));
   const auto den_si = static_cast<slong>(den);
-  fmpz_set_si(carry_, a.back());
+  fmpz_set_si(carry_.v, a.back());
   for (std::size_t k = a.size() - 1; k >= 1; --k) {
     if (den != 1) {
-      if (!fmpz_divisible_si(carry_, den_si)) return false;
-      fmpz_divexact_ui(carry_, carry_, den);
+      if (!fmpz_divisible_si(carry_.v, den_si)) return false;
+      fmpz_divexact_ui(carry_.v, carry_.v, den);
     }
-    if (fmpz_bits(carry_) > quotient_bits_) return false;
-    fmpz_mul_si(carry_, carry_, num);
-    fmpz_add_si(carry_, carry_, a[k - 1]);
+    if (fmpz_bits(carry_.v) > quotient_bits_) return false;
+    fmpz_mul_si(carry_.v, carry_.v, num);
+    fmpz_add_si(carry_.v, carry_.v, a[k - 1]);
   }
-  return fmpz_is_zero(carry_);
+  return fmpz_is_zero(carry_.v);
 }
 
 }  // namespace quelbrin

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "solver/flint_handles.h"
+
 namespace quelbrin {
 
 // Decides whether a candidate fraction is a root of a fixed polynomial: first
@@ -16,7 +18,6 @@ class RootTester {
   // coefficients[i] belongs to x^i; at least two of them, the last non-zero.
   // `choice` picks the word prime; give each search a fresh random one.
   RootTester(std::span<const std::int32_t> coefficients, std::uint64_t choice);
-  ~RootTester();
   RootTester(const RootTester&) = delete;
   RootTester& operator=(const RootTester&) = delete;
 
@@ -39,8 +40,8 @@ class RootTester {
   // most this many bits.
   mp_bitcnt_t quotient_bits_ = 0;
   bool word_poly_ready_ = false;
-  nmod_poly_t word_poly_;
-  fmpz_t carry_;
+  NmodPoly word_poly_;
+  Fmpz carry_;
 };
 
 }  // namespace quelbrin

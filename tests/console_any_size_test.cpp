@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "big_poly.h"
 #include "dialogue/big_equation_line.h"
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/equation_line.h"
@@ -24,13 +23,14 @@
 #include "tests/support/console_run.h"
 #include "tests/support/line_case.h"
 #include "tests/support/process.h"
+#include "tests/support/polynomial.h"
 
 namespace quelbrin {
 namespace {
 
 // The line of an equation: the degree, then the coefficients from the
 // highest power down.
-std::string Line(const BigPoly& p) {
+std::string Line(const support::Polynomial& p) {
   const slong degree = fmpz_poly_degree(p.Get());
   std::string line = std::to_string(degree);
   for (slong i = degree; i >= 0; --i) line += " " + DecimalText(p.Get()->coeffs + i);
@@ -56,7 +56,7 @@ TEST(AnySizeLines, AgreeWithTheBoundedLineModeWithinTheWindowsLimits) {
   std::string input;
   int lines = 0;
   while (lines < 300) {
-    BigPoly p;
+    support::Polynomial p;
     const int factors = static_cast<int>(rng() % 5);
     for (int f = 0; f < factors; ++f) {
       const slong den = 1 + static_cast<slong>(rng() % 12);
@@ -204,7 +204,7 @@ TEST(AnySizeLines, PlantedRootsOfAnySizeComeOutExactly) {
   fmpz_abs(c, c);
   fmpz_add_ui(c, c, 1);
   ASSERT_GE(DecimalText(c).size(), 9999u);
-  BigPoly p;
+  support::Polynomial p;
   p.MultiplyByLinear(den, num);
   p.MultiplyByBinomial(2, c);
   p.MultiplyByLinear(1, 0);

@@ -6,107 +6,85 @@
 #include <flint/fmpz_poly_factor.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "big_poly.h"
+#include "solver/flint_handles.h"
 #include "solver/root_search.h"
+#include "tests/support/listing_order.h"
+#include "tests/support/polynomial.h"
+#include "tests/support/same_listing.h"
 
 namespace quelbrin {
 namespace {
 
-using Coeffs = std::vector<std::int32_t>;  // index i: coefficient of x^i
-using Texts = std::vector<std::string>;
+using support::Coeffs;
+using support::Polynomial;
+using support::RootTexts;
+using support::Texts;
 
-Texts Lifted(const BigPoly& poly, std::uint64_t seed = 1, bool confirm_each = false) {
-  Texts out;
-  for (const BigFraction& r :
-       FindRationalRootsLifted(poly.Get(), {.seed = seed, .confirm_each = confirm_each}))
-    out.push_back(RootText(r));
-  return out;
-}
-
-Texts Bounded(const Coeffs& c) {
-  Texts out;
-  for (const Fraction& r : FindRationalRoots(c)) out.push_back(RootText(r));
-  return out;
+Texts Lifted(const Polynomial& poly, std::uint64_t seed = 1, bool confirm_each = false) {
+  return RootTexts(
+      FindRationalRootsLifted(poly.Get(), {.seed = seed, .confirm_each = confirm_each}));
 }
 
 // The listing of a/b and -a/b for every b in 1..max_den and every a in
-// 1..max_num coprime to it, after "0" when `zero`.
+// 1..max_num coprime to it, with 0 when `zero`.
 Texts SignedFractions(int max_num, int max_den, bool zero) {
-  Texts t;
-  if (zero) t.push_back("0");
+  std::vector<Fraction> roots;
+  if (zero) roots.push_back({0, 1});
   for (int b = 1; b <= max_den; ++b)
     for (int a = 1; a <= max_num; ++a)
       if (std::gcd(a, b) == 1) {
-        t.push_back(std::to_string(a) + "/" + std::to_string(b));
-        t.push_back("-" + std::to_string(a) + "/" + std::to_string(b));
+        roots.push_back({a, b});
+        roots.push_back({-a, b});
       }
-  return t;
+  support::SortForListing(roots);
+  return RootTexts(roots);
 }
 
 // The listing by complete factorisation: the rational roots are the linear
 // factors.
-Texts ByFactoring(const BigPoly& poly) {
-  fmpz_poly_factor_t f;
-  fmpz_poly_factor_init(f);
-  fmpz_poly_factor(f, poly.Get());
+Texts ByFactoring(const Polynomial& poly) {
+  FmpzPolyFactor f;
+  fmpz_poly_factor(f.v, poly.Get());
   std::vector<BigFraction> roots;
-  fmpq_t root;
-  fmpq_init(root);
-  for (slong i = 0; i < f->num; ++i) {
-    if (fmpz_poly_degree(f->p + i) != 1) continue;
-    fmpz_neg(fmpq_numref(root), f->p[i].coeffs + 0);
-    fmpz_set(fmpq_denref(root), f->p[i].coeffs + 1);
-    fmpq_canonicalise(root);
-    roots.emplace_back(root);
+  Fmpq root;
+  for (slong i = 0; i < f.v->num; ++i) {
+    if (fmpz_poly_degree(f.v->p + i) != 1) continue;
+    fmpz_neg(fmpq_numref(root.v), f.v->p[i].coeffs + 0);
+    fmpz_set(fmpq_denref(root.v), f.v->p[i].coeffs + 1);
+    fmpq_canonicalise(root.v);
+    roots.emplace_back(root.v);
   }
-  fmpq_clear(root);
-  fmpz_poly_factor_clear(f);
-  // Listing order, as the search states it.
-  std::sort(roots.begin(), roots.end(), [](const BigFraction& x, const BigFraction& y) {
-    const bool xz = fmpz_is_zero(x.Numerator()), yz = fmpz_is_zero(y.Numerator());
-    if (xz != yz) return xz;
-    if (int c = fmpz_cmp(x.Denominator(), y.Denominator())) return c < 0;
-    if (int c = fmpz_cmpabs(x.Numerator(), y.Numerator())) return c < 0;
-    return fmpz_sgn(x.Numerator()) > fmpz_sgn(y.Numerator());
-  });
-  Texts out;
-  for (const BigFraction& r : roots) out.push_back(RootText(r));
-  return out;
+  support::SortForListing(roots);
+  return RootTexts(roots);
 }
 
 // Equations within the window's limits: planted roots times a random
-// cofactor, solved by both searches, which must list the same lines; the
-// divisor-pair search is the independent check of both.
+// cofactor, solved by every search, which must list the same lines; the
+// divisor-pair search is the independent check of the others.
 TEST(FindRationalRootsLifted, AgreesWithTheBoundedSearch) {
   std::mt19937_64 rng(16);
   std::uniform_int_distribution<int> degree(0, 12), coefficient(-20, 20), count(0, 4),
       numerator(-9, 9), denominator(1, 6);
   int compared = 0;
   for (int round = 0; round < 400; ++round) {
-    Coeffs c = {1};
-    BigPoly poly;
+    Polynomial poly;
     for (int r = count(rng); r > 0; --r) poly.MultiplyByLinear(denominator(rng), numerator(rng));
     Coeffs cofactor(static_cast<std::size_t>(degree(rng)) + 1);
     for (auto& x : cofactor) x = coefficient(rng);
     if (cofactor.back() == 0) cofactor.back() = 1;
-    poly.MultiplyBy(BigPoly(cofactor));
-    if (fmpz_poly_degree(poly.Get()) < 1 || fmpz_poly_max_bits(poly.Get()) > 31 ||
-        fmpz_poly_max_bits(poly.Get()) < -31)
-      continue;
-    c.assign(static_cast<std::size_t>(fmpz_poly_length(poly.Get())), 0);
-    for (std::size_t i = 0; i < c.size(); ++i)
-      c[i] = static_cast<std::int32_t>(fmpz_poly_get_coeff_si(poly.Get(), static_cast<slong>(i)));
-    Texts expected;
-    for (const Fraction& r : FindRationalRootsByDivisorPairs(c)) expected.push_back(RootText(r));
-    ASSERT_EQ(Bounded(c), expected) << "round " << round;
-    ASSERT_EQ(Lifted(poly, static_cast<std::uint64_t>(round) + 1), expected) << "round " << round;
+    poly.MultiplyBy(cofactor);
+    const std::optional<Coeffs> c = poly.ToCoeffs();
+    if (poly.Degree() < 1 || !c) continue;
+    ASSERT_TRUE(support::EverySearchLists(*c, RootTexts(FindRationalRootsByDivisorPairs(*c)),
+                                          {.seed = static_cast<std::uint64_t>(round) + 1}))
+        << "round " << round;
     ++compared;
   }
   EXPECT_GT(compared, 300);
@@ -117,9 +95,10 @@ TEST(FindRationalRootsLifted, AgreesWithTheBoundedSearch) {
 TEST(FindRationalRootsLifted, AgreesWithTheBoundedSearchAtDegree1000) {
   std::mt19937_64 rng(1000);
   std::uniform_int_distribution<std::int32_t> any(-2147483647, 2147483647), unit(-1, 1);
+  int compared = 0;
   for (int round = 0; round < 12; ++round) {
     const bool planted = round % 3 != 0;
-    BigPoly poly;
+    Polynomial poly;
     Coeffs cofactor(planted ? 996 : 1001);
     for (auto& x : cofactor) x = planted ? unit(rng) : any(rng);
     if (cofactor.back() == 0) cofactor.back() = 1;
@@ -130,59 +109,55 @@ TEST(FindRationalRootsLifted, AgreesWithTheBoundedSearchAtDegree1000) {
       poly.MultiplyByLinear(5, 7);
       poly.MultiplyByLinear(1, 0);
     }
-    poly.MultiplyBy(BigPoly(cofactor));
-    if (fmpz_poly_max_bits(poly.Get()) > 31 || fmpz_poly_max_bits(poly.Get()) < -31) continue;
-    Coeffs c(static_cast<std::size_t>(fmpz_poly_length(poly.Get())));
-    for (std::size_t i = 0; i < c.size(); ++i)
-      c[i] = static_cast<std::int32_t>(fmpz_poly_get_coeff_si(poly.Get(), static_cast<slong>(i)));
-    ASSERT_EQ(Lifted(poly, rng()), Bounded(c)) << "round " << round;
+    poly.MultiplyBy(cofactor);
+    const std::optional<Coeffs> c = poly.ToCoeffs();
+    if (!c) continue;
+    ASSERT_TRUE(support::EverySearchListsTheSame(*c, {.divisor_pairs = false, .seed = rng()}))
+        << "round " << round;
+    ++compared;
   }
+  EXPECT_GT(compared, 6);
 }
 
 // Random equations of every shape against complete factorisation: planted
 // roots of up to 130 bits, repeated, zero, content, big cofactors.
 TEST(FindRationalRootsLifted, AgreesWithFactorisation) {
   std::mt19937_64 rng(1616);
+  int compared = 0;
   for (int round = 0; round < 150; ++round) {
-    BigPoly poly;
+    Polynomial poly;
     const int roots = static_cast<int>(rng() % 5);
     for (int r = 0; r < roots; ++r) {
       const flint_bitcnt_t bits = 1 + rng() % 130;
-      fmpz_t num, den;
-      fmpz_init(num);
-      fmpz_init(den);
+      Fmpz num, den;
       for (flint_bitcnt_t b = 0; b < bits; b += 32) {
-        fmpz_mul_2exp(num, num, 32);
-        fmpz_add_ui(num, num, rng() & 0xffffffffu);
-        fmpz_mul_2exp(den, den, 32);
-        fmpz_add_ui(den, den, rng() & 0xffffffffu);
+        fmpz_mul_2exp(num.v, num.v, 32);
+        fmpz_add_ui(num.v, num.v, rng() & 0xffffffffu);
+        fmpz_mul_2exp(den.v, den.v, 32);
+        fmpz_add_ui(den.v, den.v, rng() & 0xffffffffu);
       }
-      fmpz_fdiv_r_2exp(num, num, bits);
-      fmpz_fdiv_r_2exp(den, den, 1 + rng() % bits);
-      if (fmpz_is_zero(den)) fmpz_one(den);
-      if (rng() & 1) fmpz_neg(num, num);
-      char* n = fmpz_get_str(nullptr, 10, num);
-      char* d = fmpz_get_str(nullptr, 10, den);
-      poly.MultiplyByLinear(d, n, 1 + static_cast<int>(rng() % 3));
-      flint_free(n);
-      flint_free(d);
-      fmpz_clear(num);
-      fmpz_clear(den);
+      fmpz_fdiv_r_2exp(num.v, num.v, bits);
+      fmpz_fdiv_r_2exp(den.v, den.v, 1 + rng() % bits);
+      if (fmpz_is_zero(den.v)) fmpz_one(den.v);
+      if (rng() & 1) fmpz_neg(num.v, num.v);
+      poly.MultiplyByLinear(den.v, num.v, 1 + static_cast<int>(rng() % 3));
     }
     poly.MultiplyByRandom(static_cast<slong>(rng() % 25), 1 + rng() % 200, rng);
     if (rng() % 4 == 0) poly.Scale(static_cast<slong>(rng() % 1000) + 2);
     if (rng() % 4 == 0) poly.ShiftLeft(static_cast<slong>(rng() % 3) + 1);
-    if (fmpz_poly_degree(poly.Get()) < 1) continue;
+    if (poly.Degree() < 1) continue;
     const Texts expected = ByFactoring(poly);
     const std::uint64_t seed = rng();
     ASSERT_EQ(Lifted(poly, seed), expected) << "round " << round;
     ASSERT_EQ(Lifted(poly, seed, true), expected) << "round " << round << ", each confirmed";
+    ++compared;
   }
+  EXPECT_GT(compared, 100);
 }
 
 struct KnownAnswer {
   const char* name;
-  void (*build)(BigPoly&);
+  void (*build)(Polynomial&);
   Texts lines;
   friend void PrintTo(const KnownAnswer& row, std::ostream* os) { *os << row.name; }
 };
@@ -190,7 +165,7 @@ struct KnownAnswer {
 class LiftedKnownAnswerTest : public testing::TestWithParam<KnownAnswer> {};
 
 TEST_P(LiftedKnownAnswerTest, ListsExactlyTheseRoots) {
-  BigPoly poly;
+  Polynomial poly;
   GetParam().build(poly);
   // Whichever primes are drawn, and whether the candidates are confirmed
   // together or each where it is met.
@@ -214,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Content and a leading coefficient of either sign change nothing.
         KnownAnswer{"Content",
-                    [](BigPoly& p) {
+                    [](Polynomial& p) {
                       p.MultiplyByLinear(3, 2);
                       p.MultiplyByLinear(1, -5);
                       p.MultiplyByBinomial(2, 1);
@@ -222,16 +197,16 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"-5/1", "2/3"}},
         // Zero as a root of multiplicity 3 and a constant left after it.
-        KnownAnswer{"OnlyZero", [](BigPoly& p) { p.ShiftLeft(3); }, {"0"}},
+        KnownAnswer{"OnlyZero", [](Polynomial& p) { p.ShiftLeft(3); }, {"0"}},
         KnownAnswer{"ZeroAndHalf",
-                    [](BigPoly& p) {
+                    [](Polynomial& p) {
                       p.MultiplyByLinear(2, 1);
                       p.ShiftLeft(2);
                     },
                     {"0", "1/2"}},
         // Multiplicity 50 of two roots: the squarefree part is what is lifted.
         KnownAnswer{"Multiplicity50",
-                    [](BigPoly& p) {
+                    [](Polynomial& p) {
                       p.MultiplyByLinear(7, -3, 50);
                       p.MultiplyByLinear(1, 1, 50);
                       p.MultiplyByBinomial(3, 2);
@@ -239,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"1/1", "-3/7"}},
         // Roots at and beyond 64 bits, the ends of the coefficient bound.
         KnownAnswer{"WideRoots",
-                    [](BigPoly& p) {
+                    [](Polynomial& p) {
                       p.MultiplyByLinear(k65, k64);
                       p.MultiplyByLinear("1", std::string("-") + k100);
                       p.MultiplyByLinear(k100, "1", 2);
@@ -251,22 +226,23 @@ INSTANTIATE_TEST_SUITE_P(
         // term, and at the bound on their reciprocals.
         KnownAnswer{
             "RootsAtTheSizeBound",
-            [](BigPoly& p) {
+            [](Polynomial& p) {
               p.MultiplyByLinear("1", "18446744073709551616");
               p.MultiplyByLinear("1", "-55340232221128654849");
               p.MultiplyByLinear("18446744073709551616", "3");
               p.MultiplyByBinomial(3, -5);
-              p.MultiplyBy(BigPoly({-7, 0, 2}));
+              p.MultiplyBy(Polynomial({-7, 0, 2}));
             },
             {"18446744073709551616/1", "-55340232221128654849/1", "3/18446744073709551616"}},
         // Cyclotomic families: x^m - 1 has gcd(m, p - 1) roots modulo p.
         KnownAnswer{
-            "UnityEven", [](BigPoly& p) { p.MultiplyByBinomial(55440, -1); }, {"1/1", "-1/1"}},
-        KnownAnswer{"UnityOdd", [](BigPoly& p) { p.MultiplyByBinomial(45045, -1); }, {"1/1"}},
-        KnownAnswer{"MinusUnityOdd", [](BigPoly& p) { p.MultiplyByBinomial(4095, 1); }, {"-1/1"}},
-        KnownAnswer{"MinusUnityEven", [](BigPoly& p) { p.MultiplyByBinomial(4096, 1); }, {}},
+            "UnityEven", [](Polynomial& p) { p.MultiplyByBinomial(55440, -1); }, {"1/1", "-1/1"}},
+        KnownAnswer{"UnityOdd", [](Polynomial& p) { p.MultiplyByBinomial(45045, -1); }, {"1/1"}},
+        KnownAnswer{
+            "MinusUnityOdd", [](Polynomial& p) { p.MultiplyByBinomial(4095, 1); }, {"-1/1"}},
+        KnownAnswer{"MinusUnityEven", [](Polynomial& p) { p.MultiplyByBinomial(4096, 1); }, {}},
         KnownAnswer{"UnityProduct",
-                    [](BigPoly& p) {
+                    [](Polynomial& p) {
                       for (slong m : {144, 60, 46, 52, 58, 5040}) p.MultiplyByBinomial(m, -1);
                       p.MultiplyByLinear(5, 4);
                     },
@@ -274,14 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Every small prime has all its residues as roots, and they meet:
         // no screening prime can lift, a word prime must.
         KnownAnswer{"ManySmallRoots",
-                    [](BigPoly& p) {
+                    [](Polynomial& p) {
                       for (int i = -150; i <= 150; ++i) p.MultiplyByLinear(1, i);
                     },
                     SignedFractions(150, 1, true)},
         // Many fractions, meeting modulo every small prime, among factors
         // without a root: confirmed many at a time.
         KnownAnswer{"ManyFractions",
-                    [](BigPoly& p) {
+                    [](Polynomial& p) {
                       for (int b = 1; b <= 6; ++b)
                         for (int a = -12; a <= 12; ++a)
                           if (std::gcd(a, b) == 1) p.MultiplyByLinear(b, a);
@@ -294,13 +270,13 @@ INSTANTIATE_TEST_SUITE_P(
         // the ends at low precision: a batch with a non-root in it fails and
         // its candidates are confirmed one by one.
         KnownAnswer{"BatchWithNonRoot",
-                    [](BigPoly& p) {
+                    [](Polynomial& p) {
                       for (int a = 1; a <= 40; ++a) {
                         p.MultiplyByLinear(1, a);
                         p.MultiplyByLinear(1, -a);
                       }
                       for (int c = 2; c < 12; ++c) {
-                        BigPoly quadratic({-3 * (c * c + 1), 0, c});
+                        Polynomial quadratic({-3 * (c * c + 1), 0, c});
                         p.MultiplyBy(quadratic);
                       }
                     },
@@ -308,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A root of 300-bit numerator and denominator, reconstructed from
         // many words of precision.
         KnownAnswer{"HugeRoot",
-                    [](BigPoly& p) {
+                    [](Polynomial& p) {
                       p.MultiplyByLinear(k300, k301);
                       p.MultiplyByBinomial(3, 5);
                       p.MultiplyByLinear(k300, k300 + std::string("1"));
@@ -316,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {std::string(k301) + "/" + k300, std::string(k300) + "1/" + k300}},
         // Roots modulo p with no rational root behind them.
         KnownAnswer{"NoRoot",
-                    [](BigPoly& p) {
+                    [](Polynomial& p) {
                       p.MultiplyByBinomial(2, -2);
                       p.MultiplyByBinomial(4, 1);
                     },

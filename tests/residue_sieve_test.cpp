@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "solver/residue_roots.h"
+#include "tests/support/polynomial.h"
 
 namespace quelbrin {
 namespace {
 
-using Coeffs = std::vector<std::int32_t>;  // index i: coefficient of x^i
+using support::Coeffs;
 
 std::uint32_t ValueModulo(const Coeffs& a, std::uint32_t x, std::uint32_t prime) {
   std::int64_t value = 0;

@@ -17,81 +17,65 @@
 #include <string>
 #include <vector>
 
+#include "solver/flint_handles.h"
 #include "solver/word_primes.h"
-#include "tests/equation_fixture.h"
+#include "tests/support/equation_fixture.h"
+#include "tests/support/listing_order.h"
+#include "tests/support/polynomial.h"
+#include "tests/support/same_listing.h"
 
 namespace quelbrin {
 namespace {
 
-using Coeffs = std::vector<std::int32_t>;  // index i: coefficient of x^i
-
-std::vector<std::string> SearchLines(const Coeffs& coefficients) {
-  Equation equation;
-  equation.Degree = static_cast<std::int32_t>(coefficients.size()) - 1;
-  std::copy(coefficients.begin(), coefficients.end(), equation.Coefficients.begin());
-  SearchFields fields;
-  std::vector<std::string> lines;
-  RunSearch(equation, fields, [&](const std::string& line) { lines.push_back(line); });
-  return lines;
-}
-
-const std::string kHeading(kRootsHeading);
-const std::string kNone(kNoRootsLine);
+using support::Coeffs;
+using support::Polynomial;
+using support::RootTexts;
 
 // (q x - p)^k, lowest power first; its coefficients must fit in 32 bits.
 Coeffs PowerOf(std::int64_t q, std::int64_t p, int k) {
-  fmpz_poly_t f, power;
-  fmpz_poly_init(f);
-  fmpz_poly_init(power);
-  fmpz_poly_set_coeff_si(f, 0, -p);
-  fmpz_poly_set_coeff_si(f, 1, q);
-  fmpz_poly_pow(power, f, static_cast<ulong>(k));
-  Coeffs c(static_cast<std::size_t>(k) + 1);
-  for (std::size_t i = 0; i < c.size(); ++i)
-    c[i] = static_cast<std::int32_t>(fmpz_poly_get_coeff_si(power, static_cast<slong>(i)));
-  fmpz_poly_clear(f);
-  fmpz_poly_clear(power);
-  return c;
+  Polynomial power;
+  power.MultiplyByLinear(q, p, k);
+  return *power.ToCoeffs();
 }
 
 struct KnownAnswer {
   const char* name;
   Coeffs coefficients;
-  std::vector<std::string> lines;
+  std::vector<std::string> roots;
   friend void PrintTo(const KnownAnswer& row, std::ostream* os) { *os << row.name; }
 };
 
 class KnownAnswerTest : public testing::TestWithParam<KnownAnswer> {};
 
-TEST_P(KnownAnswerTest, ListsExactlyTheseLines) {
-  EXPECT_EQ(SearchLines(GetParam().coefficients), GetParam().lines);
+TEST_P(KnownAnswerTest, ListsExactlyTheseRoots) {
+  EXPECT_EQ(RootTexts(FindRationalRoots(GetParam().coefficients)), GetParam().roots);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Search, KnownAnswerTest,
     testing::Values(
         // The positive root before the negative one; integers keep "/1".
-        KnownAnswer{"SquareMinusOne", {-1, 0, 1}, {kHeading, "1/1", "-1/1"}},
-        KnownAnswer{"Linear", {-1, 2}, {kHeading, "1/2"}},
+        KnownAnswer{"SquareMinusOne", {-1, 0, 1}, {"1/1", "-1/1"}},
+        KnownAnswer{"Linear", {-1, 2}, {"1/2"}},
         // Increasing denominator decides the order.
-        KnownAnswer{"TwoFractions", {1, -5, 6}, {kHeading, "1/2", "1/3"}},
-        // Zero first, one heading for all.
-        KnownAnswer{"ZeroAndUnits", {0, -1, 0, 1}, {kHeading, "0", "1/1", "-1/1"}},
-        // All roots zero: the division ends at a constant; no no-root line.
-        KnownAnswer{"OnlyZero", {0, 0, 0, 1}, {kHeading, "0"}},
-        KnownAnswer{"NoRoot", {1, 0, 1}, {kNone}},
+        KnownAnswer{"TwoFractions", {1, -5, 6}, {"1/2", "1/3"}},
+        // Zero first.
+        KnownAnswer{"ZeroAndUnits", {0, -1, 0, 1}, {"0", "1/1", "-1/1"}},
+        // All roots zero: the division by x ends at a constant.
+        KnownAnswer{"OnlyZero", {0, 0, 0, 1}, {"0"}},
+        KnownAnswer{"NoRoot", {1, 0, 1}, {}},
         // 2/2 is not in lowest terms and must not be listed twice.
-        KnownAnswer{"UnreducedCandidate", {-2, 2}, {kHeading, "1/1"}},
-        KnownAnswer{"ZeroAndHalf", {0, -1, 2}, {kHeading, "0", "1/2"}},
+        KnownAnswer{"UnreducedCandidate", {-2, 2}, {"1/1"}},
+        KnownAnswer{"ZeroAndHalf", {0, -1, 2}, {"0", "1/2"}},
         // Candidates whose scaled value is a multiple of 2^32 are not roots.
-        KnownAnswer{"WrapQuartic", {256, -1, 0, 0, 1}, {kNone}},
-        KnownAnswer{"WrapCubic", {256, 0, -1, 256}, {kNone}},
-        KnownAnswer{"WrapLinear", {65536, 65535}, {kHeading, "-65536/65535"}},
-        KnownAnswer{"WrapUnreduced", {256, 0, 0, 0, 512}, {kNone}},
+        KnownAnswer{"WrapQuartic", {256, -1, 0, 0, 1}, {}},
+        KnownAnswer{"WrapCubic", {256, 0, -1, 256}, {}},
+        KnownAnswer{"WrapLinear", {65536, 65535}, {"-65536/65535"}},
+        KnownAnswer{"WrapUnreduced", {256, 0, 0, 0, 512}, {}},
         // Largest coefficients: the root of a 31-bit equation.
-        KnownAnswer{"LargestCoefficients", {-2147483647, 2147483647}, {kHeading, "1/1"}},
+        KnownAnswer{"LargestCoefficients", {-2147483647, 2147483647}, {"1/1"}},
         // Repeated roots are listed once: (x - 1)^3 (x + 2)^2.
-        KnownAnswer{"RepeatedRoots", {-4, 8, -1, -5, 1, 1}, {kHeading, "1/1", "-2/1"}},
+        KnownAnswer{"RepeatedRoots", {-4, 8, -1, -5, 1, 1}, {"1/1", "-2/1"}},
         // x^1000 - 1 and x^1000 + 1.
         KnownAnswer{"HighDegreeUnity",
                     [] {
@@ -100,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                       c[1000] = 1;
                       return c;
                     }(),
-                    {kHeading, "1/1", "-1/1"}},
+                    {"1/1", "-1/1"}},
         // The quotient by the root's factor has coefficients as large as the
         // equation's own: the exact test's size bound must let it through.
-        KnownAnswer{"PowerOfHalf", [] { return PowerOf(2, -1, 20); }(), {kHeading, "-1/2"}},
-        KnownAnswer{"PowerOfTwo", [] { return PowerOf(1, 2, 20); }(), {kHeading, "2/1"}},
+        KnownAnswer{"PowerOfHalf", [] { return PowerOf(2, -1, 20); }(), {"-1/2"}},
+        KnownAnswer{"PowerOfTwo", [] { return PowerOf(1, 2, 20); }(), {"2/1"}},
         KnownAnswer{"HighDegreeNoRoot",
                     [] {
                       Coeffs c(1001, 0);
@@ -112,120 +96,23 @@ INSTANTIATE_TEST_SUITE_P(
                       c[1000] = 1;
                       return c;
                     }(),
-                    {kNone}}),
+                    {}}),
     [](const testing::TestParamInfo<KnownAnswer>& info) { return info.param.name; });
-
-TEST(RunSearch, LeavesTheZeroRootsDividedOut) {
-  Equation equation;
-  equation.Degree = 4;
-  const Coeffs c = {0, 0, 3, -1, 5};
-  std::copy(c.begin(), c.end(), equation.Coefficients.begin());
-  equation.Coefficients[5] = 77;  // beyond the degree: untouched
-  SearchFields fields{1, 9, 9};
-  RunSearch(equation, fields, [](const std::string&) {});
-  EXPECT_EQ(equation.Degree, 2);
-  EXPECT_EQ(equation.Coefficients[0], 3);
-  EXPECT_EQ(equation.Coefficients[1], -1);
-  EXPECT_EQ(equation.Coefficients[2], 5);
-  EXPECT_EQ(equation.Coefficients[5], 77);
-  EXPECT_EQ(fields.Found, 1);
-  EXPECT_EQ(fields.Numerator, 3);
-  EXPECT_EQ(fields.Denominator, 5);
-}
-
-TEST(RunSearch, ResetsFoundForEachSearch) {
-  Equation equation;
-  equation.Degree = 2;
-  equation.Coefficients[0] = 1;
-  equation.Coefficients[1] = 0;
-  equation.Coefficients[2] = 1;
-  SearchFields fields{1, 0, 0};
-  std::vector<std::string> lines;
-  RunSearch(equation, fields, [&](const std::string& line) { lines.push_back(line); });
-  EXPECT_EQ(fields.Found, 0);
-  EXPECT_EQ(lines, std::vector<std::string>{kNone});
-}
 
 // --- Polynomials of known structure -------------------------------------
 
-// A polynomial with integer coefficients, kept in FLINT while it is built.
-class Poly {
- public:
-  Poly() {
-    fmpz_poly_init(p_);
-    fmpz_poly_set_si(p_, 1);
-  }
-  ~Poly() { fmpz_poly_clear(p_); }
-  Poly(const Poly&) = delete;
-  Poly& operator=(const Poly&) = delete;
-
-  void MultiplyByLinear(std::int64_t q, std::int64_t p) {  // times (q x - p)
-    fmpz_poly_t f;
-    fmpz_poly_init(f);
-    fmpz_poly_set_coeff_si(f, 0, -p);
-    fmpz_poly_set_coeff_si(f, 1, q);
-    fmpz_poly_mul(p_, p_, f);
-    fmpz_poly_clear(f);
-  }
-  void MultiplyBy(const Coeffs& c) {
-    fmpz_poly_t f;
-    fmpz_poly_init(f);
-    for (std::size_t i = 0; i < c.size(); ++i)
-      fmpz_poly_set_coeff_si(f, static_cast<slong>(i), c[i]);
-    fmpz_poly_mul(p_, p_, f);
-    fmpz_poly_clear(f);
-  }
-  // The coefficients, or nullopt when one leaves the 32-bit range.
-  std::optional<Coeffs> ToCoeffs() const {
-    Coeffs out(static_cast<std::size_t>(fmpz_poly_length(p_)));
-    fmpz_t c;
-    fmpz_init(c);
-    bool fits = true;
-    for (std::size_t i = 0; i < out.size() && fits; ++i) {
-      fmpz_poly_get_coeff_fmpz(c, p_, static_cast<slong>(i));
-      fits = fmpz_fits_si(c) && fmpz_get_si(c) >= -2147483647 && fmpz_get_si(c) <= 2147483647;
-      if (fits) out[i] = static_cast<std::int32_t>(fmpz_get_si(c));
-    }
-    fmpz_clear(c);
-    if (!fits) return std::nullopt;
-    return out;
-  }
-
- private:
-  fmpz_poly_t p_;
-};
-
 bool IsExactRoot(const Coeffs& c, const Fraction& x) {
-  fmpz_poly_t f;
-  fmpz_poly_init(f);
-  for (std::size_t i = 0; i < c.size(); ++i) fmpz_poly_set_coeff_si(f, static_cast<slong>(i), c[i]);
-  fmpq_t at, value;
-  fmpq_init(at);
-  fmpq_init(value);
-  fmpq_set_si(at, x.Numerator, static_cast<ulong>(x.Denominator));
-  fmpz_poly_evaluate_fmpq(value, f, at);
-  const bool zero = fmpq_is_zero(value);
-  fmpq_clear(at);
-  fmpq_clear(value);
-  fmpz_poly_clear(f);
-  return zero;
-}
-
-bool InListingOrder(const std::vector<Fraction>& roots) {
-  auto key = [](const Fraction& r) {
-    // 0 first, then denominator, |numerator|, positive before negative.
-    return std::make_tuple(r.Numerator != 0, r.Denominator,
-                           r.Numerator < 0 ? -r.Numerator : r.Numerator, r.Numerator < 0);
-  };
-  return std::adjacent_find(roots.begin(), roots.end(), [&](const Fraction& a, const Fraction& b) {
-           return !(key(a) < key(b));
-         }) == roots.end();
+  const Polynomial f(c);
+  Fmpq at, value;
+  fmpq_set_si(at.v, x.Numerator, static_cast<ulong>(x.Denominator));
+  fmpz_poly_evaluate_fmpq(value.v, f.Get(), at.v);
+  return fmpq_is_zero(value.v);
 }
 
 // Every root is listed once, reduced and exact; the planted ones are there.
 void ExpectRootsOf(const Coeffs& c, std::vector<Fraction> planted) {
   const std::vector<Fraction> roots = FindRationalRoots(c);
-  EXPECT_TRUE(InListingOrder(roots));
+  EXPECT_TRUE(support::StrictlyInListingOrder(roots));
   for (const Fraction& r : roots) {
     EXPECT_GE(r.Denominator, 1);
     EXPECT_EQ(std::gcd(r.Numerator, r.Denominator), r.Numerator == 0 ? r.Denominator : 1);
@@ -239,8 +126,9 @@ TEST(FindRationalRoots, FindsPlantedRootsOfHighDegree) {
   // (x-1)^10 (x+1)^5 (2x-1)(3x+2) times a cofactor with coefficients in -1..1.
   std::mt19937 rng(20261215);
   std::uniform_int_distribution<int> unit(-1, 1);
+  int checked = 0;
   for (int round = 0; round < 20; ++round) {
-    Poly poly;
+    Polynomial poly;
     for (int i = 0; i < 10; ++i) poly.MultiplyByLinear(1, 1);
     for (int i = 0; i < 5; ++i) poly.MultiplyByLinear(1, -1);
     poly.MultiplyByLinear(2, 1);
@@ -253,7 +141,9 @@ TEST(FindRationalRoots, FindsPlantedRootsOfHighDegree) {
     const auto c = poly.ToCoeffs();
     if (!c) continue;  // the cofactor pushed a coefficient out of range
     ExpectRootsOf(*c, {{1, 1}, {-1, 1}, {1, 2}, {-2, 3}});
+    ++checked;
   }
+  EXPECT_GT(checked, 0);
 }
 
 TEST(FindRationalRoots, FindsRootsWithDivisorRichEnds) {
@@ -265,7 +155,7 @@ TEST(FindRationalRoots, FindsRootsWithDivisorRichEnds) {
       {{1, 1}, {-2, 3}, {5, 4}}, {{7, 12}, {-11, 9}}, {{0, 1}, {1, 1}, {-1, 1}, {3, 2}}, {}};
   for (const auto& planted : plantings) {
     for (int round = 0; round < 5; ++round) {
-      Poly poly;
+      Polynomial poly;
       for (const Fraction& r : planted) poly.MultiplyByLinear(r.Denominator, r.Numerator);
       Coeffs cofactor(60);
       for (auto& x : cofactor) x = small(rng);
@@ -322,7 +212,7 @@ void ExpectAgreementWithBruteForce(const EquationShape& shape, std::uint32_t see
   std::uniform_int_distribution<std::size_t> end(0, shape.ends.empty() ? 0 : shape.ends.size() - 1);
   int compared = 0;
   for (int round = 0; round < rounds; ++round) {
-    Poly poly;
+    Polynomial poly;
     for (int r = root_count(rng); r > 0; --r)
       poly.MultiplyByLinear(denominator(rng), numerator(rng));
     Coeffs cofactor(static_cast<std::size_t>(degree(rng)) + 1);
@@ -338,15 +228,13 @@ void ExpectAgreementWithBruteForce(const EquationShape& shape, std::uint32_t see
     if (c->size() < 2) continue;
     // The brute force costs |a_n| |a_0| exact evaluations.
     if (std::abs(static_cast<std::int64_t>(c->back()) * c->front()) > 40000) continue;
-    const std::vector<Fraction> expected = BruteForceRoots(*c);
-    ASSERT_EQ(FindRationalRoots(*c), expected) << "round " << round;
-    // The same through the drawn primes, whatever they are.
+    // Through the drawn primes, whatever they are, and degrees 1 and 2
+    // through the general search too.
     const SearchTuning always_escalate{.escalation_threshold = 0, .seed = seed + round + 1u};
-    ASSERT_EQ(FindRationalRoots(*c, always_escalate), expected) << "round " << round;
-    // Degrees 1 and 2 through the general search too.
     const SearchTuning no_formulas{.closed_forms = false};
-    ASSERT_EQ(FindRationalRoots(*c, no_formulas), expected) << "round " << round;
-    ASSERT_EQ(FindRationalRootsByDivisorPairs(*c), expected) << "round " << round;
+    ASSERT_TRUE(support::EverySearchLists(*c, RootTexts(BruteForceRoots(*c)),
+                                          {.tunings = {always_escalate, no_formulas}}))
+        << "round " << round;
     ++compared;
   }
   // Guards the generator: most rounds must stay within the brute force's reach.
@@ -395,13 +283,10 @@ class LowDegreeTest : public testing::TestWithParam<LowDegreeCase> {};
 
 // The formulas, the general search and the divisor pairs give one listing.
 TEST_P(LowDegreeTest, FormulaAndSearchesAgree) {
-  const Coeffs& c = GetParam().coefficients;
-  const std::vector<Fraction> expected = RootsFromText(GetParam().roots);
-  EXPECT_EQ(FindRationalRoots(c), expected);
-  EXPECT_EQ(FindRationalRoots(c, {.closed_forms = false}), expected);
-  EXPECT_EQ(FindRationalRoots(c, {.escalation_threshold = 0, .seed = 3, .closed_forms = false}),
-            expected);
-  EXPECT_EQ(FindRationalRootsByDivisorPairs(c), expected);
+  EXPECT_TRUE(support::EverySearchLists(
+      GetParam().coefficients, GetParam().roots,
+      {.tunings = {{.closed_forms = false},
+                   {.escalation_threshold = 0, .seed = 3, .closed_forms = false}}}));
 }
 
 constexpr std::int32_t kTop = 2147483647;
@@ -436,13 +321,14 @@ TEST(FindRationalRoots, LowDegreeFormulasAgreeWithTheSearchOnRandomEquations) {
   std::mt19937 rng(99);
   std::uniform_int_distribution<std::int32_t> any(-kTop, kTop);
   std::uniform_int_distribution<std::int32_t> factor(-46340, 46340);
+  int compared = 0;
   for (int round = 0; round < 2000; ++round) {
     Coeffs c;
     if (round % 2 == 0) {
       c = {any(rng), any(rng)};
       if (round % 4 == 0) c.push_back(any(rng));
     } else {
-      Poly poly;
+      Polynomial poly;
       poly.MultiplyByLinear(factor(rng), factor(rng));
       poly.MultiplyByLinear(factor(rng), factor(rng));
       const auto product = poly.ToCoeffs();
@@ -450,9 +336,12 @@ TEST(FindRationalRoots, LowDegreeFormulasAgreeWithTheSearchOnRandomEquations) {
       c = *product;
     }
     if (c.size() < 2 || c.back() == 0) continue;
-    ASSERT_EQ(FindRationalRoots(c), FindRationalRoots(c, {.closed_forms = false}))
+    ASSERT_TRUE(support::EverySearchListsTheSame(
+        c, {.tunings = {{.closed_forms = false}}, .divisor_pairs = false, .lifted = false}))
         << "round " << round;
+    ++compared;
   }
+  EXPECT_GT(compared, 1000);
 }
 
 // --- Divisor pairs that alias one root ------------------------------------
@@ -465,14 +354,14 @@ TEST(FindRationalRoots, AliasedPairsOfHighDegree) {
   Coeffs r(1000);
   for (auto& x : r) x = unit(rng);
   r.front() = r.back() = kRich;
-  Poly poly;
+  Polynomial poly;
   poly.MultiplyByLinear(1, -1);
   poly.MultiplyBy(r);
   const Coeffs c = *poly.ToCoeffs();
   ASSERT_EQ(c.size(), 1001u);
+  EXPECT_TRUE(
+      support::EverySearchListsTheSame(c, {.tunings = {{.escalation_threshold = 0, .seed = 11}}}));
   const std::vector<Fraction> roots = FindRationalRoots(c);
-  EXPECT_EQ(roots, FindRationalRootsByDivisorPairs(c));
-  EXPECT_EQ(roots, FindRationalRoots(c, {.escalation_threshold = 0, .seed = 11}));
   EXPECT_NE(std::find(roots.begin(), roots.end(), Fraction{-1, 1}), roots.end());
   // A x^1000 + A x^999: degree 1 once x^999 is divided out.
   Coeffs stripped(1001, 0);
@@ -486,7 +375,7 @@ TEST(FindRationalRoots, AliasedPairsOfHighDegree) {
 // factors x^m - 1 vanish on F_l^* wherever (l - 1) | m, which covers every
 // prime up to 61 except 23, 29, 41 and 43, and those divide a_n.
 Coeffs CyclotomicBlind(const Coeffs& last) {
-  Poly poly;
+  Polynomial poly;
   for (int m : {144, 60, 46, 52, 58}) {
     Coeffs f(static_cast<std::size_t>(m) + 1, 0);
     f.front() = -1;
@@ -514,14 +403,14 @@ TEST(SieveBlind, ClosedFormWithAPlantedRoot) {
   Coeffs binomial(640, 0);
   binomial.front() = 261891630;
   binomial.back() = 36863557;
-  Poly last;
+  Polynomial last;
   last.MultiplyBy(binomial);
   last.MultiplyByLinear(2, 3);
   const Coeffs c = CyclotomicBlind(*last.ToCoeffs());
   ASSERT_EQ(c.size(), 1001u);
-  const std::vector<Fraction> expected = RootsFromText({"1/1", "-1/1", "3/2"});
-  EXPECT_EQ(FindRationalRoots(c), expected);
-  EXPECT_EQ(FindRationalRoots(c, {.escalation_threshold = 0, .seed = 7}), expected);
+  EXPECT_TRUE(support::EverySearchLists(
+      c, {"1/1", "-1/1", "3/2"},
+      {.tunings = {{.escalation_threshold = 0, .seed = 7}}, .divisor_pairs = false}));
 }
 
 // The constructed equations of the fixture: ±1 are roots of each by
@@ -536,16 +425,12 @@ TEST(SieveBlind, FixtureEquationsListExactlyTheirRoots) {
     std::vector<std::string> texts = {"1/1", "-1/1"};
     if (!equation.roots_line.empty()) texts.push_back(equation.roots_line);
     std::vector<Fraction> expected = RootsFromText(texts);
-    std::sort(expected.begin(), expected.end(), [](const Fraction& x, const Fraction& y) {
-      return std::make_tuple(x.Denominator, std::abs(x.Numerator), x.Numerator < 0) <
-             std::make_tuple(y.Denominator, std::abs(y.Numerator), y.Numerator < 0);
-    });
+    support::SortForListing(expected);
     const std::size_t degree = c.size() - 1;
-    EXPECT_EQ(FindRationalRoots(c), expected) << "degree " << degree;
-    if (!equation.roots_line.empty()) {
-      EXPECT_EQ(FindRationalRootsByDivisorPairs(c), expected) << "degree " << degree;
-      EXPECT_EQ(FindRationalRoots(c, {.escalation_threshold = 0, .seed = degree}), expected);
-    }
+    const bool planted = !equation.roots_line.empty();
+    support::Searches searches{.divisor_pairs = planted};
+    if (planted) searches.tunings.push_back({.escalation_threshold = 0, .seed = degree});
+    EXPECT_TRUE(support::EverySearchLists(c, RootTexts(expected), searches)) << "degree " << degree;
   }
 }
 
@@ -560,11 +445,8 @@ TEST(FakeRoots, FixtureEquationsListExactlyTheirRoots) {
     std::vector<std::string> texts;
     std::istringstream listed(equation.roots_line);
     for (std::string t; listed >> t;) texts.push_back(t);
-    const std::vector<Fraction> expected = RootsFromText(texts);
-    EXPECT_EQ(FindRationalRoots(c), expected);
-    EXPECT_EQ(FindRationalRoots(c, {.seed = 12}), expected);
-    EXPECT_EQ(FindRationalRoots(c, {.escalation_threshold = 0, .seed = 13}), expected);
-    EXPECT_EQ(FindRationalRootsByDivisorPairs(c), expected);
+    EXPECT_TRUE(support::EverySearchLists(
+        c, texts, {.tunings = {{.seed = 12}, {.escalation_threshold = 0, .seed = 13}}}));
   }
 }
 

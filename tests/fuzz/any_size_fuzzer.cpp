@@ -28,62 +28,46 @@
 #include <vector>
 
 #include "console/console_session.h"
+#include "solver/flint_handles.h"
 #include "solver/lifted_roots.h"
 #include "tests/fuzz/console_fuzz.h"
 #include "tests/support/console_run.h"
+#include "tests/support/listing_order.h"
+#include "tests/support/polynomial.h"
 
 namespace {
 
+using quelbrin::Fmpq;
+using quelbrin::Fmpz;
+using quelbrin::FmpzPoly;
 using quelbrin::fuzz::Numbers;
 using quelbrin::fuzz::Require;
 using quelbrin::fuzz::SessionLines;
 
-// A polynomial that clears itself.
-struct Poly {
-  Poly() { fmpz_poly_init(p); }
-  ~Poly() { fmpz_poly_clear(p); }
-  Poly(const Poly&) = delete;
-  Poly& operator=(const Poly&) = delete;
-  fmpz_poly_t p;
-};
-
 SessionLines RunAnySize(std::string_view input) {
   return quelbrin::fuzz::RunInMemory(input, quelbrin::AnySizeMode());
-}
-
-// The listing key: 0 first, then by denominator, by absolute numerator, the
-// positive root before the negative one.
-bool ListedBefore(const fmpq_t a, const fmpq_t b) {
-  if (fmpq_is_zero(a) || fmpq_is_zero(b)) return fmpq_is_zero(a) && !fmpq_is_zero(b);
-  if (const int c = fmpz_cmp(fmpq_denref(a), fmpq_denref(b)); c != 0) return c < 0;
-  if (const int c = fmpz_cmpabs(fmpq_numref(a), fmpq_numref(b)); c != 0) return c < 0;
-  return fmpz_sgn(fmpq_numref(a)) > fmpz_sgn(fmpq_numref(b));
 }
 
 // Checks that `answer` lists roots of `poly` only, each reduced, in listing
 // order without repeats, and returns them.
 std::vector<quelbrin::BigFraction> CheckListing(const fmpz_poly_t poly, const std::string& answer) {
   std::vector<quelbrin::BigFraction> roots;
-  fmpq_t q, value;
-  fmpq_init(q);
-  fmpq_init(value);
+  Fmpq q, value;
   std::size_t start = 0;
   while (start < answer.size()) {
     std::size_t end = answer.find(' ', start);
     if (end == std::string::npos) end = answer.size();
     Require(end > start);  // single blanks only
     const std::string text = answer.substr(start, end - start);
-    Require(fmpq_set_str(q, text.c_str(), 10) == 0);
+    Require(fmpq_set_str(q.v, text.c_str(), 10) == 0);
     // Reduced as written: the text reads back as itself.
-    Require(quelbrin::RootText(quelbrin::BigFraction(q)) == text);
-    fmpz_poly_evaluate_fmpq(value, poly, q);
-    Require(fmpq_is_zero(value));
-    if (!roots.empty()) Require(ListedBefore(roots.back().Value(), q));
-    roots.emplace_back(q);
+    Require(quelbrin::RootText(quelbrin::BigFraction(q.v)) == text);
+    fmpz_poly_evaluate_fmpq(value.v, poly, q.v);
+    Require(fmpq_is_zero(value.v));
+    if (!roots.empty()) Require(quelbrin::support::ListedEarlier(roots.back().Value(), q.v));
+    roots.emplace_back(q.v);
     start = end + 1;
   }
-  fmpq_clear(q);
-  fmpq_clear(value);
   return roots;
 }
 
@@ -110,28 +94,26 @@ std::optional<bool> ModelLine(std::string_view line, fmpz_poly_t poly) {
   fmpz_poly_zero(poly);
   const std::vector<std::string_view> numbers = Numbers(line);
   if (numbers.empty()) return false;
-  fmpz_t value;
-  fmpz_init(value);
-  bool good = ReadInteger(value, numbers[0]) && fmpz_cmp_si(value, 1) >= 0 &&
-              fmpz_cmp_si(value, 1000000) <= 0 && numbers.size() == fmpz_get_ui(value) + 2;
+  Fmpz value;
+  bool good = ReadInteger(value.v, numbers[0]) && fmpz_cmp_si(value.v, 1) >= 0 &&
+              fmpz_cmp_si(value.v, 1000000) <= 0 && numbers.size() == fmpz_get_ui(value.v) + 2;
   for (std::size_t i = 1; good && i < numbers.size(); ++i) {
-    good = ReadInteger(value, numbers[i]) && !(i == 1 && fmpz_is_zero(value));
-    if (good) fmpz_poly_set_coeff_fmpz(poly, static_cast<slong>(numbers.size() - 1 - i), value);
+    good = ReadInteger(value.v, numbers[i]) && !(i == 1 && fmpz_is_zero(value.v));
+    if (good) fmpz_poly_set_coeff_fmpz(poly, static_cast<slong>(numbers.size() - 1 - i), value.v);
   }
-  fmpz_clear(value);
   if (!good) return std::nullopt;
   return true;
 }
 
 void CheckRawBytes(std::string_view input) {
   const SessionLines run = RunAnySize(input);
-  Poly poly;
+  FmpzPoly poly;
   std::size_t answer = 0;
   std::size_t refused = 0;
   for (std::size_t start = 0; start <= input.size();) {
     std::size_t end = input.find('\n', start);
     if (end == std::string_view::npos) end = input.size();
-    const std::optional<bool> verdict = ModelLine(input.substr(start, end - start), poly.p);
+    const std::optional<bool> verdict = ModelLine(input.substr(start, end - start), poly.v);
     start = end + 1;
     if (verdict == false) continue;
     Require(answer < run.answers.size());
@@ -141,7 +123,7 @@ void CheckRawBytes(std::string_view input) {
       ++refused;
       continue;
     }
-    CheckListing(poly.p, line);
+    CheckListing(poly.v, line);
   }
   Require(answer == run.answers.size());
   Require(run.messages.size() == refused + (refused > 0 ? 1 : 0));
@@ -176,37 +158,28 @@ class Bytes {
 
 void CheckPlanted(std::string_view input) {
   Bytes bytes(input);
-  fmpz_t a, b, c;
-  fmpz_init(a);
-  fmpz_init(b);
-  fmpz_init(c);
-  bytes.Integer(a);
-  bytes.Integer(b);
-  if (fmpz_is_zero(b)) fmpz_one(b);
+  Fmpz a, b, c;
+  bytes.Integer(a.v);
+  bytes.Integer(b.v);
+  if (fmpz_is_zero(b.v)) fmpz_one(b.v);
   const int multiplicity = 1 + bytes.Next() % 4;
   const std::uint8_t style = bytes.Next();
 
-  Poly poly, factor;
   // The cofactor: at most 40 coefficients from the bytes, 1 when none.
-  fmpz_poly_set_si(poly.p, 1);
+  quelbrin::support::Polynomial poly;
+  FmpzPoly cofactor;
   for (slong i = 0; i < 40 && !bytes.empty(); ++i) {
-    bytes.Integer(c);
-    fmpz_poly_set_coeff_fmpz(factor.p, i, c);
+    bytes.Integer(c.v);
+    fmpz_poly_set_coeff_fmpz(cofactor.v, i, c.v);
   }
-  if (!fmpz_poly_is_zero(factor.p)) fmpz_poly_set(poly.p, factor.p);
-  fmpz_poly_zero(factor.p);
-  fmpz_poly_set_coeff_fmpz(factor.p, 1, b);
-  fmpz_neg(c, a);
-  fmpz_poly_set_coeff_fmpz(factor.p, 0, c);
-  for (int i = 0; i < multiplicity; ++i) fmpz_poly_mul(poly.p, poly.p, factor.p);
+  if (!fmpz_poly_is_zero(cofactor.v)) poly.MultiplyBy(cofactor.v);
+  poly.MultiplyByLinear(b.v, a.v, multiplicity);
 
   // The line, written as the style bits choose.
-  std::string line = std::to_string(fmpz_poly_degree(poly.p));
-  for (slong i = fmpz_poly_degree(poly.p); i >= 0; --i) {
+  std::string line = std::to_string(poly.Degree());
+  for (slong i = poly.Degree(); i >= 0; --i) {
     line += (style & 1) != 0 && i % 3 == 0 ? '\t' : ' ';
-    char* text = fmpz_get_str(nullptr, 10, poly.p->coeffs + i);
-    std::string number = text;
-    flint_free(text);
+    std::string number = quelbrin::DecimalText(poly.Get()->coeffs + i);
     if ((style & 2) != 0 && number[0] != '-') number = "+" + number;
     if ((style & 4) != 0 && i % 2 == 0)
       number.insert(number[0] == '-' || number[0] == '+' ? 1 : 0, "000");
@@ -216,34 +189,28 @@ void CheckPlanted(std::string_view input) {
 
   const SessionLines run = RunAnySize(line);
   Require(run.status == 0 && run.messages.empty() && run.answers.size() == 1);
-  const std::vector<quelbrin::BigFraction> listed = CheckListing(poly.p, run.answers[0]);
+  const std::vector<quelbrin::BigFraction> listed = CheckListing(poly.Get(), run.answers[0]);
 
   // The rational roots are the roots of the linear factors over Z.
-  fmpz_poly_factor_t factors;
-  fmpz_poly_factor_init(factors);
-  fmpz_poly_factor(factors, poly.p);
+  quelbrin::FmpzPolyFactor factors;
+  fmpz_poly_factor(factors.v, poly.Get());
   std::size_t linear = 0;
-  fmpq_t root;
-  fmpq_init(root);
-  for (slong i = 0; i < factors->num; ++i) {
-    const fmpz_poly_struct* f = factors->p + i;
+  Fmpq root;
+  for (slong i = 0; i < factors.v->num; ++i) {
+    const fmpz_poly_struct* f = factors.v->p + i;
     if (fmpz_poly_degree(f) != 1) continue;
     ++linear;
-    fmpz_neg(c, f->coeffs);
-    fmpq_set_fmpz_frac(root, c, f->coeffs + 1);
+    fmpz_neg(c.v, f->coeffs);
+    fmpq_set_fmpz_frac(root.v, c.v, f->coeffs + 1);
     Require(std::any_of(listed.begin(), listed.end(), [&](const quelbrin::BigFraction& r) {
-      return fmpq_equal(r.Value(), root);
+      return fmpq_equal(r.Value(), root.v);
     }));
   }
   Require(listed.size() == linear);
-  fmpq_set_fmpz_frac(root, a, b);
-  Require(std::any_of(listed.begin(), listed.end(),
-                      [&](const quelbrin::BigFraction& r) { return fmpq_equal(r.Value(), root); }));
-  fmpq_clear(root);
-  fmpz_poly_factor_clear(factors);
-  fmpz_clear(a);
-  fmpz_clear(b);
-  fmpz_clear(c);
+  fmpq_set_fmpz_frac(root.v, a.v, b.v);
+  Require(std::any_of(listed.begin(), listed.end(), [&](const quelbrin::BigFraction& r) {
+    return fmpq_equal(r.Value(), root.v);
+  }));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "dialogue/paste_reader.h"
 #include "dialogue/texts.h"
 #include "solver/equation.h"
+#include "solver/flint_handles.h"
 #include "solver/root_search.h"
 #include "tests/fuzz/reference_number.h"
 #include "tests/support/recording_window.h"
@@ -156,20 +157,11 @@ void ApplySearch(Model& m) {
   }
 }
 
-// An fmpz that clears itself.
-struct Big {
-  fmpz_t v;
-  Big() { fmpz_init(v); }
-  ~Big() { fmpz_clear(v); }
-  Big(const Big&) = delete;
-  Big& operator=(const Big&) = delete;
-};
-
 // Whether q^n * P(p/q) = sum a_i p^i q^(n-i) is exactly zero, by homogeneous
 // Horner evaluation over the integers.
 QUELBRIN_NO_COVERAGE bool IsExactRoot(const std::vector<std::int32_t>& a, const fmpz_t p,
                                       const fmpz_t q) {
-  Big sum, q_power, term;
+  quelbrin::Fmpz sum, q_power, term;
   fmpz_set_si(sum.v, a.back());
   fmpz_one(q_power.v);
   for (std::size_t i = a.size() - 1; i-- > 0;) {
@@ -184,8 +176,8 @@ QUELBRIN_NO_COVERAGE bool IsExactRoot(const std::vector<std::int32_t>& a, const 
 // A root line parsed back: "0", "p/q" or "-p/q" with p, q written without
 // sign or leading zeros and both at least 1.
 struct ListedRoot {
-  Big numerator;  // signed
-  Big denominator;
+  quelbrin::Fmpz numerator;  // signed
+  quelbrin::Fmpz denominator;
 };
 
 bool IsPositiveDecimal(std::string_view digits) {
@@ -272,7 +264,7 @@ AllRootsByBruteForce(const std::vector<std::int32_t>& a) {
   const std::vector<std::uint64_t> dens = DivisorsByTrialDivision(magnitude(reduced.back()));
   const std::vector<std::uint64_t> nums = DivisorsByTrialDivision(magnitude(reduced.front()));
   if (dens.size() * nums.size() * 2 * reduced.size() > kBruteForceBudget) return std::nullopt;
-  Big p, q;
+  quelbrin::Fmpz p, q;
   for (std::uint64_t den : dens) {
     for (std::uint64_t num : nums) {
       if (std::gcd(num, den) != 1) continue;
@@ -302,7 +294,7 @@ void CheckSearchLines(const std::vector<std::int32_t>& a, const std::vector<std:
   for (std::size_t i = 1; i < lines.size(); ++i) {
     ListedRoot& root = listed[i - 1];
     Require(ParseRootLine(lines[i], root));
-    Big g;
+    quelbrin::Fmpz g;
     fmpz_gcd(g.v, root.numerator.v, root.denominator.v);
     Require(fmpz_is_one(g.v));
     Require(IsExactRoot(a, root.numerator.v, root.denominator.v));

@@ -1,0 +1,164 @@
+#include "solver/hensel_lifting.h"
+
+#include <flint/fmpq.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_mod.h>
+#include <flint/fmpz_mod_poly.h>
+#include <flint/fmpz_poly.h>
+
+#include <algorithm>
+#include <cassert>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "solver/exact_roots.h"
+#include "solver/flint_handles.h"
+#include "solver/montgomery.h"
+#include "solver/root_reconstruction.h"
+
+// Why every rational root is reached. The lifting prime p does not divide
+// lc(s), so for a rational root a/b in lowest terms b is invertible modulo p
+// and a * b^-1 mod p is a root of s modulo p. Every root of s modulo p is
+// simple (s' does not vanish there), so by Hensel's lemma each has exactly one
+// lift to a root modulo p^k, and the p-adic number a/b is that lift; the last
+// reconstruction returns it (see root_reconstruction.cpp). Every root modulo
+// p is lifted, so every rational root is reached.
+//
+// The shortcuts keep this true. A lift is settled early, at p itself or at
+// any lower precision, only by a fraction that is then proved a root; since
+// that root is congruent to the lift's root modulo p, which is simple, it is
+// the lift's one p-adic root, and no other rational root hides behind it. A
+// candidate from a lift still open is never a root found already, because the
+// roots modulo p are distinct. Presuming a root (a candidate that divides the
+// ends and vanishes modulo the check prime stops being lifted) is only
+// provisional: all presumed roots are proved together at the end, and if that
+// fails the whole lifting runs again with each candidate proved where it is
+// met, so a wrong presumption costs time and never a root. That takes a
+// non-root that vanishes modulo a random 62-bit prime drawn after the
+// equation is known, and costs at most the lifting again.
+//
+// The cost. At each doubling of the precision s is reduced once, and s and s'
+// are evaluated at all the open roots together (by Horner's rule on machine
+// words for a few roots and words, else by FLINT's product-tree evaluation,
+// whose products are GMP's), which sums to about twice the work at the final
+// precision. A lift that already reconstructs to a root at a lower precision
+// is settled there, so a rational root costs the precision of its own
+// numerator and denominator, and only the lifts that are no rational root
+// reach the bound.
+
+namespace quelbrin {
+
+namespace {
+
+// The rational roots of s among the lifts of `residues` modulo p, lifted all
+// together by Newton steps that double the precision; `exponents` runs from 1
+// up to k, p^k > bounds.target. With `presume`, a candidate that vanishes
+// modulo `check_prime` counts as a root where it is met, and all of them are
+// proved together at the end: nullopt if that fails. Without it, each is
+// proved where it is met.
+std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& residues,
+                                                  const fmpz_poly_t s, ulong p,
+                                                  const std::vector<ulong>& exponents,
+                                                  const Bounds& bounds, ulong check_prime,
+                                                  bool presume) {
+  std::vector<BigFraction> found;
+  const slong total = static_cast<slong>(residues.size());
+  slong count = total;
+  FmpzVec roots(total), values(total), slopes(total);
+  FmpqVec candidates(total);
+  for (slong j = 0; j < count; ++j) fmpz_set_ui(roots.v + j, residues[static_cast<std::size_t>(j)]);
+  Fmpz prime, previous, modulus;
+  fmpz_set_ui(prime.v, p);
+  fmpz_set_ui(previous.v, p);
+  RootCheck check(s, check_prime);
+  FmpzPoly derivative;  // for the remainder tree only
+  std::vector<char> plausible(static_cast<std::size_t>(total));
+  FmpzModCtx full(prime.v), half(prime.v);
+  for (std::size_t i = 0; i < exponents.size() && count > 0 && !check.Exhausted(); ++i) {
+    fmpz_pow_ui(modulus.v, prime.v, exponents[i]);
+    const bool step = i > 0 && exponents[i] > exponents[i - 1];
+    if (step && HornerPays(count, modulus.v)) {
+      EvaluateWithSlopes(s, modulus.v, roots.v, count, values.v, slopes.v);
+    } else if (step) {
+      if (fmpz_poly_is_zero(derivative.v)) fmpz_poly_derivative(derivative.v, s);
+      fmpz_mod_ctx_set_modulus(full.v, modulus.v);
+      fmpz_mod_ctx_set_modulus(half.v, previous.v);
+      // The roots are roots modulo `previous`, and `modulus` divides its
+      // square, so s'(root)^-1 is needed only modulo `previous`: the
+      // derivative is evaluated at half the precision.
+      {
+        FmpzModPoly reduced(full.v);
+        fmpz_mod_poly_set_fmpz_poly(reduced.v, s, full.v);
+        fmpz_mod_poly_evaluate_fmpz_vec(values.v, reduced.v, roots.v, count, full.v);
+      }
+      FmpzModPoly slope(half.v);
+      fmpz_mod_poly_set_fmpz_poly(slope.v, derivative.v, half.v);
+      fmpz_mod_poly_evaluate_fmpz_vec(slopes.v, slope.v, roots.v, count, half.v);
+    }
+    const bool last = i + 1 == exponents.size();
+    std::vector<const fmpq*> batch;
+    for (slong j = 0; j < count; ++j) {
+      fmpz* root = roots.v + j;
+      if (step) {
+        // s'(root) is a unit modulo p^k because it is one modulo p.
+        fmpz* slope = slopes.v + j;
+        const int invertible = fmpz_invmod(slope, slope, previous.v);
+        assert(invertible);
+        (void)invertible;
+        fmpz_mul(values.v + j, values.v + j, slope);
+        fmpz_sub(root, root, values.v + j);
+        fmpz_mod(root, root, modulus.v);
+      }
+      fmpq* candidate = candidates.v + j;
+      plausible[static_cast<std::size_t>(j)] =
+          Reconstruct(candidate, root, modulus.v, bounds, last) && check.Plausible(candidate);
+      if (plausible[static_cast<std::size_t>(j)]) batch.push_back(candidate);
+    }
+    // Many candidates are tried together first; if one of them is no root,
+    // each is tried on its own.
+    const bool all = !presume && batch.size() >= kBatchRoots && check.AllRoots(batch);
+    slong open = 0;
+    for (slong j = 0; j < count; ++j) {
+      fmpq* candidate = candidates.v + j;
+      if (plausible[static_cast<std::size_t>(j)] &&
+          (all || (presume ? check.VanishesModulo(candidate) : check.IsRoot(candidate)))) {
+        found.emplace_back(candidate);
+      } else if (!last) {
+        fmpz_swap(roots.v + open, roots.v + j);  // still open
+        ++open;
+      }
+    }
+    count = open;
+    fmpz_set(previous.v, modulus.v);
+  }
+  if (presume && !ProveAll(s, check_prime, found)) return std::nullopt;
+  return found;
+}
+
+}  // namespace
+
+std::vector<BigFraction> LiftRationalRoots(const fmpz_poly_t s, const ScreenedPrime& lifting,
+                                           const Bounds& bounds, ulong check_prime,
+                                           bool confirm_each) {
+  ulong k = 1;
+  Fmpz modulus;
+  fmpz_set_ui(modulus.v, lifting.prime);
+  while (fmpz_cmp(modulus.v, bounds.target.v) <= 0) {
+    fmpz_mul_ui(modulus.v, modulus.v, lifting.prime);
+    ++k;
+  }
+  // Precisions k, ceil(k/2), ..., 1, used from the bottom up.
+  std::vector<ulong> exponents{k};
+  while (exponents.back() > 1) exponents.push_back((exponents.back() + 1) / 2);
+  std::reverse(exponents.begin(), exponents.end());
+
+  std::optional<std::vector<BigFraction>> lifted;
+  if (!confirm_each)
+    lifted = LiftRoots(lifting.roots, s, lifting.prime, exponents, bounds, check_prime, true);
+  if (!lifted)
+    lifted = LiftRoots(lifting.roots, s, lifting.prime, exponents, bounds, check_prime, false);
+  return std::move(*lifted);
+}
+
+}  // namespace quelbrin

@@ -1,0 +1,47 @@
+#pragma once
+
+// The primes of the lifted search: the small primes that screen an equation
+// for roots, the word primes drawn for checks, the squarefree part, and the
+// prime to lift at. Every prime here is drawn after the equation is known,
+// from the caller's generator.
+
+#include <flint/fmpz.h>
+#include <flint/fmpz_poly.h>
+
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace quelbrin {
+
+// A prime that does not divide the leading coefficient, with the roots of the
+// polynomial modulo it, ascending.
+struct ScreenedPrime {
+  ulong prime;
+  std::vector<ulong> roots;
+};
+
+// Roots of `poly` (degree >= 1) modulo up to 16 drawn primes between 64 and
+// 512 that do not divide the leading coefficient, in the order drawn. Stops at
+// the first prime without a root, which is then the last entry: then `poly`
+// has no rational root.
+std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, std::mt19937_64& rng);
+
+// A random prime of about 62 bits that does not divide `avoid` (non-zero).
+ulong DrawWordPrime(std::mt19937_64& rng, const fmpz_t avoid);
+
+// The squarefree part of the primitive polynomial `poly` of degree >= 1,
+// primitive.
+void SquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, std::mt19937_64& rng);
+
+// The first prime of `screened` at which every root of `poly` is simple, or
+// nullopt. The primes must have been screened on `poly` or on a polynomial
+// with the same roots modulo each of them.
+std::optional<ScreenedPrime> SimpleScreenedPrime(const fmpz_poly_t poly,
+                                                 const std::vector<ScreenedPrime>& screened);
+
+// A drawn prime not dividing lc(S) at which every root of the squarefree S
+// is simple, with its roots.
+ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, std::mt19937_64& rng);
+
+}  // namespace quelbrin
