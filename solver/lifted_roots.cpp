@@ -15,6 +15,7 @@
 #include "solver/flint_handles.h"
 #include "solver/hensel_lifting.h"
 #include "solver/lifting_primes.h"
+#include "solver/listing.h"
 #include "solver/root_reconstruction.h"
 
 // Why what is listed is exactly the set of rational roots. Let P be the
@@ -28,23 +29,6 @@
 // depend on the primes drawn; they decide only the time it takes.
 
 namespace quelbrin {
-
-namespace {
-
-bool ListedBefore(const BigFraction& x, const BigFraction& y) {
-  const bool x_zero = fmpz_is_zero(x.Numerator()) != 0, y_zero = fmpz_is_zero(y.Numerator()) != 0;
-  if (x_zero != y_zero) return x_zero;
-  if (const int c = fmpz_cmp(x.Denominator(), y.Denominator()); c != 0) return c < 0;
-  if (const int c = fmpz_cmpabs(x.Numerator(), y.Numerator()); c != 0) return c < 0;
-  return fmpz_sgn(x.Numerator()) > fmpz_sgn(y.Numerator());
-}
-
-}  // namespace
-
-std::string RootText(const BigFraction& root) {
-  if (fmpz_is_zero(root.Numerator())) return "0";
-  return DecimalText(root.Numerator()) + "/" + DecimalText(root.Denominator());
-}
 
 std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
                                                  const LiftingTuning& tuning) {

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "solver/flint_handles.h"
+#include "solver/listing.h"
 
 namespace quelbrin {
-
-// The text of a root line: "0", "p/q" or "-p/q".
-std::string RootText(const BigFraction& root);
 
 // How the search spends its effort; the result never depends on it.
 struct LiftingTuning {

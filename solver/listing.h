@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "solver/flint_handles.h"
+
 namespace quelbrin {
 
 // A rational root p/q in lowest terms, q >= 1. Zero is {0, 1}.
@@ -17,9 +19,16 @@ struct Fraction {
 
 // The listing order: 0 first, then by increasing denominator, then by
 // increasing absolute numerator, the positive root before the negative one.
-bool ListedBefore(const Fraction& x, const Fraction& y);
+// An object rather than two overloads, so that it can be handed to
+// std::sort for either kind of root.
+struct ListingOrder {
+  bool operator()(const Fraction& x, const Fraction& y) const;
+  bool operator()(const BigFraction& x, const BigFraction& y) const;
+};
+inline constexpr ListingOrder ListedBefore;
 
 // The text of a root line: "0", "p/q" or "-p/q".
 std::string RootText(const Fraction& root);
+std::string RootText(const BigFraction& root);
 
 }  // namespace quelbrin

@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Zero first.
         KnownAnswer{"ZeroAndUnits", {0, -1, 0, 1}, {"0", "1/1", "-1/1"}},
         // All roots zero: the division by x ends at a constant.
-        KnownAnswer{"OnlyZero", {0, 0, 0, 1}, {"0"}},
-        KnownAnswer{"NoRoot", {1, 0, 1}, {}},
+        KnownAnswer{"OnlyZero", {0, 0, 0, 1}, {"0"}}, KnownAnswer{"NoRoot", {1, 0, 1}, {}},
         // 2/2 is not in lowest terms and must not be listed twice.
         KnownAnswer{"UnreducedCandidate", {-2, 2}, {"1/1"}},
         KnownAnswer{"ZeroAndHalf", {0, -1, 2}, {"0", "1/2"}},
