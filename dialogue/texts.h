@@ -4,9 +4,14 @@
 // console's front ends, the entry dialogue and its transcript all take their
 // texts from here. All are UTF-8.
 
+#include <array>
 #include <string_view>
 
 namespace quelbrin {
+
+// The transcript's first lines, before any equation.
+inline constexpr std::array<std::string_view, 2> kIntroduction = {
+    "Программа находит рациональные корни", "уравнения с целыми коэффициентами."};
 
 // The window's title, and its title while a search runs.
 inline constexpr std::string_view kWindowTitle = "Dorvath's Quelbrin";
@@ -38,5 +43,16 @@ inline constexpr std::string_view kNotAnEquationMessage =
 // The transcript's lines after an equation's constant term.
 inline constexpr std::string_view kRootsHeading = "Рациональные корни этого уравнения:";
 inline constexpr std::string_view kNoRootsLine = "Это уравнение не имеет рациональных корней.";
+
+// The window's own texts: the banner above the transcript, the transcript's
+// name for a screen reader, the captions of the buttons and of the input
+// field's menu entry that pastes a whole equation ('&' marks the access key),
+// and the notice shown when the window closes.
+inline constexpr std::string_view kBanner = "Рациональные корни уравнений";
+inline constexpr std::string_view kTranscriptName = "Протокол";
+inline constexpr std::string_view kOkCaption = "OK";
+inline constexpr std::string_view kCloseCaption = "&Close";
+inline constexpr std::string_view kPasteEquationCaption = "Вставить урав&нение";
+inline constexpr std::string_view kClosingNotice = "Работа с программой завершена. До свидания!";
 
 }  // namespace quelbrin

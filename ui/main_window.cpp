@@ -23,21 +23,15 @@
 #include "ui/focus_frame_button.h"
 #include "ui/masked_edit.h"
 #include "ui/message_box.h"
+#include "ui/utf8_text.h"
 #include "ui/window_system.h"
 
 namespace quelbrin {
 
 namespace {
 
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The designed client size; layouts may only make it larger.
 constexpr QSize kClientSize(432, 293);
-
-// Read by a screen reader as the transcript's name.
-constexpr std::string_view kTranscriptName = "Протокол";
 
 bool IsEnter(const QKeyEvent& event) {
   return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
@@ -65,7 +59,7 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("fmExample"));
   setWindowTitle(FromUtf8(kWindowTitle));
 
-  Label1 = new QLabel(QStringLiteral("Рациональные корни уравнений"), this);
+  Label1 = new QLabel(FromUtf8(kBanner), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   QFont banner_font = Label1->font();
   banner_font.setPixelSize(24);
@@ -82,9 +76,9 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   mmOutput->setTabChangesFocus(true);
   mmOutput->setAccessibleName(FromUtf8(kTranscriptName));
   // Every line ends with a line break, those AppendLine adds as well.
-  mmOutput->setPlainText(
-      QStringLiteral("Программа находит рациональные корни\n"
-                     "уравнения с целыми коэффициентами.\n"));
+  QString introduction;
+  for (std::string_view line : kIntroduction) introduction += FromUtf8(line) + u'\n';
+  mmOutput->setPlainText(introduction);
 
   Panel2 = new QFrame(this);
   Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -108,7 +102,7 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
   bbRun = new FocusFrameButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("OK"), Panel1);
+                               FromUtf8(kOkCaption), Panel1);
   bbRun->setObjectName(QStringLiteral("bbRun"));
   // Drawn as the default button, except while Close has the focus: then
   // Enter presses Close, which is drawn as the default instead, as push
@@ -118,7 +112,7 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
   bbRun->setDefault(true);
   bbRun->installEventFilter(this);
   bbClose = new FocusFrameButton(style()->standardIcon(QStyle::SP_DialogCloseButton),
-                                 QStringLiteral("&Close"), Panel1);
+                                 FromUtf8(kCloseCaption), Panel1);
   bbClose->setObjectName(QStringLiteral("bbClose"));
   auto* button_row = new QHBoxLayout(Panel1);
   button_row->setContentsMargins(8, 8, 8, 8);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "dialogue/entry_dialogue.h"
+#include "dialogue/texts.h"
 #include "dialogue/window_operations.h"
 #include "ui/window_system.h"
 
@@ -26,9 +27,6 @@ class QPushButton;
 namespace quelbrin {
 
 class MaskedEdit;
-
-// The one-line notice shown when the window closes.
-inline constexpr std::string_view kClosingNotice = "Работа с программой завершена. До свидания!";
 
 // The program's only window. It owns the controls and the entry dialogue;
 // the dialogue's state is all the program keeps. From top to bottom: the

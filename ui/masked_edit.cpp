@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "dialogue/texts.h"
+#include "ui/utf8_text.h"
+
 namespace quelbrin {
 
 namespace {
@@ -221,7 +224,7 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
     connect(action, &QAction::triggered, this,
             [this] { PasteCells(QGuiApplication::clipboard()->text()); });
     auto* paste_equation =
-        new QAction(QStringLiteral("Вставить урав&нение") + u'\t' +
+        new QAction(FromUtf8(kPasteEquationCaption) + u'\t' +
                         QKeySequence(kPasteEquation).toString(QKeySequence::NativeText),
                     menu);
     paste_equation->setEnabled(action->isEnabled());

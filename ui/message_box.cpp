@@ -8,6 +8,9 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "dialogue/texts.h"
+#include "ui/utf8_text.h"
+
 namespace quelbrin {
 
 QString ApplicationTitle(QStringView program_path) {
@@ -30,7 +33,7 @@ MessageBox::MessageBox(QWidget& window, const QString& text) : QMessageBox(&wind
   setText(text);
   setStandardButtons(QMessageBox::Ok);
   // The platform's caption "OK", which a translation would change.
-  button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  button(QMessageBox::Ok)->setText(FromUtf8(kOkCaption));
 }
 
 void MessageBox::showEvent(QShowEvent* event) {
