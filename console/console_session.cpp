@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "console/any_size_line.h"
 #include "console/buffered_output.h"
 #include "console/byte_source.h"
 #include "console/line_editor.h"
+#include "console/roots_line.h"
 #include "console/token_reader.h"
-#include "dialogue/big_equation_line.h"
 #include "dialogue/entry_dialogue.h"
-#include "dialogue/equation_line.h"
 #include "dialogue/equation_text.h"
 #include "dialogue/window_operations.h"
 #include "solver/lifted_roots.h"
@@ -159,7 +159,7 @@ class Session {
   void EndLine(std::string_view name, std::uint64_t line, bool typed);
   void EndBigLine(std::string_view name, std::uint64_t line, bool typed);
   void WriteRefusedLine(std::string_view name, std::uint64_t line,
-                        const EquationLine::Refusal& refusal, bool typed);
+                        const RootsLine::Refusal& refusal, bool typed);
   // Whether the line being read holds a number.
   bool LineHasNumbers();
   void WriteRoot(const std::string& line);
@@ -175,8 +175,8 @@ class Session {
   Messages messages_;
   ConsoleWindow window_;
   EntryDialogue dialogue_;
-  EquationLine line_;
-  BigEquationLine big_line_;
+  RootsLine line_;
+  AnySizeLine big_line_;
   const std::string cut_message_ = "the terminal cut this line after " +
                                    std::to_string(kTerminalLineLimit) +
                                    " bytes; what followed it was lost";
@@ -198,14 +198,14 @@ void Session::WriteRoot(const std::string& line) {
 
 void Session::EndLine(std::string_view name, std::uint64_t line, bool typed) {
   switch (line_.End()) {
-    case EquationLine::Verdict::kBlank:
+    case RootsLine::Verdict::kBlank:
       return;
-    case EquationLine::Verdict::kEquation:
+    case RootsLine::Verdict::kEquation:
       roots_lines_ = 0;
       RunSearch(line_.equation(), search_fields_, roots_sink_);
       out_.Write("\n");
       break;
-    case EquationLine::Verdict::kRefused:
+    case RootsLine::Verdict::kRefused:
       WriteRefusedLine(name, line, line_.refusal(), typed);
       break;
   }
@@ -213,7 +213,7 @@ void Session::EndLine(std::string_view name, std::uint64_t line, bool typed) {
 }
 
 void Session::WriteRefusedLine(std::string_view name, std::uint64_t line,
-                               const EquationLine::Refusal& refusal, bool typed) {
+                               const RootsLine::Refusal& refusal, bool typed) {
   refused_lines_.Add();
   out_.Write(kRefusedLine);
   out_.Write("\n");
@@ -222,7 +222,7 @@ void Session::WriteRefusedLine(std::string_view name, std::uint64_t line,
 }
 
 void Session::EndBigLine(std::string_view name, std::uint64_t line, bool typed) {
-  if (big_line_.End() == EquationLine::Verdict::kBlank) return;
+  if (big_line_.End() == RootsLine::Verdict::kBlank) return;
   if (!big_line_.refused()) {
     // The answer is written only once it is whole, so that a search that runs
     // out of memory leaves no part of a line behind.
@@ -244,8 +244,8 @@ void Session::EndBigLine(std::string_view name, std::uint64_t line, bool typed) 
 }
 
 bool Session::LineHasNumbers() {
-  if (any_size_) return big_line_.End() != EquationLine::Verdict::kBlank;
-  return line_.End() != EquationLine::Verdict::kBlank;
+  if (any_size_) return big_line_.End() != RootsLine::Verdict::kBlank;
+  return line_.End() != RootsLine::Verdict::kBlank;
 }
 
 void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) {

@@ -31,7 +31,7 @@ struct ConsoleOptions {
   // The files to read in turn, "-" meaning `in`; none means `in` alone.
   std::vector<std::string> files;
   // With kRoots only: each line is read as one equation of any size
-  // (BigEquationLine) and solved by the lifted search, whose listing has the
+  // (AnySizeLine) and solved by the lifted search, whose listing has the
   // format and order of the window's search. A line whose numbers or search
   // need more memory than the process can get is refused with
   // kOutOfMemoryMessage where the memory is the console's own to ask for.
@@ -41,7 +41,7 @@ struct ConsoleOptions {
 // Drives the console from the input files: in the transcript mode every
 // whitespace-separated token is one submission to the entry dialogue, which
 // goes on from one file into the next; in the roots mode each line is read as
-// one equation (EquationLine, or BigEquationLine with `any_size`), the end of
+// one equation (RootsLine, or AnySizeLine with `any_size`), the end of
 // a file ending its last line.
 // Output goes to `out`; each message goes to `err` as one line, after
 // everything written to `out` before it, and names the place of what it

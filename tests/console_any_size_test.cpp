@@ -25,10 +25,11 @@
 #include <vector>
 
 #include "big_poly.h"
+#include "console/any_size_line.h"
+#include "console/roots_line.h"
 #include "console_run.h"
-#include "dialogue/big_equation_line.h"
 #include "dialogue/entry_dialogue.h"
-#include "dialogue/equation_line.h"
+#include "dialogue/entry_rules.h"
 #include "line_case.h"
 #include "solver/lifted_roots.h"
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "console/roots_line.h"
 #include "console_run.h"
 #include "dialogue/entry_dialogue.h"
-#include "dialogue/equation_line.h"
 #include "line_case.h"
 
 namespace quelbrin {
