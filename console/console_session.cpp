@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,8 +148,7 @@ class Session {
         out_(out),
         messages_(out_, err),
         window_(out_, messages_, options),
-        dialogue_(window_),
-        roots_sink_([this](const std::string& line) { WriteRoot(line); }) {}
+        dialogue_(window_) {}
 
   int Run();
 
@@ -162,7 +162,6 @@ class Session {
                         const RootsLine::Refusal& refusal, bool typed);
   // Whether the line being read holds a number.
   bool LineHasNumbers();
-  void WriteRoot(const std::string& line);
   // Before a line is awaited at the terminal.
   void BeforeTerminalRead();
   std::string Prompt() const { return transcript_ ? window_.prompt() : std::string(); }
@@ -180,31 +179,26 @@ class Session {
   const std::string cut_message_ = "the terminal cut this line after " +
                                    std::to_string(kTerminalLineLimit) +
                                    " bytes; what followed it was lost";
-  SearchFields search_fields_;
-  const LineSink roots_sink_;
-  int roots_lines_ = 0;  // lines of the current search so far
   Count refused_lines_;
   bool intro_shown_ = false;
   bool failed_ = false;  // a file could not be opened or read
 };
 
-void Session::WriteRoot(const std::string& line) {
-  // The search writes its heading or the no-root line first; every other line
-  // is a root.
-  if (roots_lines_++ == 0) return;
-  if (roots_lines_ > 2) out_.Write(" ");
-  out_.Write(line);
-}
-
 void Session::EndLine(std::string_view name, std::uint64_t line, bool typed) {
   switch (line_.End()) {
     case RootsLine::Verdict::kBlank:
       return;
-    case RootsLine::Verdict::kEquation:
-      roots_lines_ = 0;
-      RunSearch(line_.equation(), search_fields_, roots_sink_);
+    case RootsLine::Verdict::kEquation: {
+      const Equation& equation = line_.equation();
+      const std::vector<Fraction> roots = FindRationalRoots(
+          std::span(equation.Coefficients.data(), static_cast<std::size_t>(equation.Degree) + 1));
+      for (std::size_t i = 0; i < roots.size(); ++i) {
+        if (i > 0) out_.Write(" ");
+        out_.Write(RootText(roots[i]));
+      }
       out_.Write("\n");
       break;
+    }
     case RootsLine::Verdict::kRefused:
       WriteRefusedLine(name, line, line_.refusal(), typed);
       break;

@@ -51,8 +51,8 @@ class RootsLine {
   // otherwise (refusal()).
   Verdict End();
 
-  // The equation of a line judged kEquation; the search may change it.
-  Equation& equation() { return equation_; }
+  // The equation of a line judged kEquation.
+  const Equation& equation() const { return equation_; }
   // Valid until the next Begin.
   const Refusal& refusal() const { return refusal_; }
 
