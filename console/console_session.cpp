@@ -67,24 +67,25 @@ class Session {
 };
 
 void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) {
-  reader_->BeginSource(name, typed);
+  ModeReader& reader = *reader_;
+  reader.BeginSource(name, typed);
   TokenReader tokens(source);
   Token token;
   std::uint64_t line = 1;
   for (;;) {
-    const TokenReader::Item item = reader_->Next(tokens, token);
+    const TokenReader::Item item = reader.Next(tokens, token);
     if (out_.error() != 0) return;
     if (item == TokenReader::Item::kToken) {
-      reader_->Take(token);
+      reader.Take(token);
       continue;
     }
     if (item == TokenReader::Item::kEnd && source.error() != 0) {
-      reader_->BreakLine();
+      reader.BreakLine();
       messages_.Say(SystemError(name, source.error()));
       failed_ = true;
       return;
     }
-    reader_->EndLine(line);
+    reader.EndLine(line);
     if (item == TokenReader::Item::kEnd) return;
     ++line;
   }

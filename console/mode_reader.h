@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console_messages.h"
 #include "console/token_reader.h"
 
 namespace quelbrin {
@@ -40,5 +41,12 @@ class ModeReader {
   // there was one.
   virtual bool Finish() = 0;
 };
+
+// For the modes within the window's limits: says that the token, which ends
+// a line the terminal may have cut short (Token::cut), stands in `source` at
+// a place whose end may be lost, and puts kOutOfRangeText in its place,
+// which every step refuses, since whatever it was, the number is not the one
+// typed. Out of line, for a case that no file or pipe has.
+void ReplaceCutToken(Token& token, std::string_view source, Messages& messages);
 
 }  // namespace quelbrin

@@ -4,7 +4,6 @@
 #include <span>
 #include <vector>
 
-#include "dialogue/equation_text.h"
 #include "solver/root_search.h"
 
 namespace quelbrin {
@@ -15,11 +14,7 @@ void RootsReader::BeginSource(std::string_view name, bool typed) {
 }
 
 void RootsReader::Take(Token& token) {
-  if (token.cut) {
-    messages_.Say(Place(name_, token.line, token.column) + CutLineMessage());
-    // Whatever it was, the number is not the one typed.
-    token.text = kOutOfRangeText;
-  }
+  if (token.cut) ReplaceCutToken(token, name_, messages_);
   line_.Take(token.text, token.column, token.end_column);
 }
 

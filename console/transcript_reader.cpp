@@ -1,7 +1,5 @@
 #include "console/transcript_reader.h"
 
-#include "dialogue/equation_text.h"
-
 namespace quelbrin {
 
 TranscriptReader::TranscriptReader(BufferedOutput& out, Messages& messages, bool line_buffered,
@@ -18,11 +16,7 @@ void TranscriptReader::BeginSource(std::string_view name, bool typed) {
 }
 
 void TranscriptReader::Take(Token& token) {
-  if (token.cut) {
-    messages_.Say(Place(name_, token.line, token.column) + CutLineMessage());
-    // Whatever it was, the number is not the one typed.
-    token.text = kOutOfRangeText;
-  }
+  if (token.cut) ReplaceCutToken(token, name_, messages_);
   window_.SetPlace(name_, token.line, token.column);
   window_.input().swap(token.text);
   dialogue_.Submit();
