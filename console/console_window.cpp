@@ -13,8 +13,7 @@ ConsoleWindow::ConsoleWindow(BufferedOutput& out, Messages& messages, bool line_
       prompt_(kDegreePrompt) {}
 
 void ConsoleWindow::AppendLine(const std::string& text) {
-  out_.Write(text);
-  out_.Write("\n");
+  out_.WriteLine(text);
   if (line_buffered_) out_.Flush();
 }
 
