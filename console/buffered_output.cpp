@@ -27,6 +27,12 @@ int WriteAll(int fd, std::string_view text) {
 
 BufferedOutput::BufferedOutput(int fd) : fd_(fd) { pending_.reserve(2 * kBlockSize); }
 
+void BufferedOutput::WriteLine(std::string_view text) {
+  pending_.append(text);
+  pending_.push_back('\n');
+  if (pending_.size() >= kBlockSize) Flush();
+}
+
 void BufferedOutput::Flush() {
   if (error_ == 0) error_ = WriteAll(fd_, pending_);
   pending_.clear();

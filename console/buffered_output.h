@@ -23,6 +23,9 @@ class BufferedOutput {
     pending_.append(text);
     if (pending_.size() >= kBlockSize) Flush();
   }
+  // `text` and a line feed. Out of line, where the append of a line is the
+  // only one to inline.
+  void WriteLine(std::string_view text);
   void Flush();
 
   // The errno of the write that failed, 0 if none did.

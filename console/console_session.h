@@ -31,18 +31,19 @@ struct ConsoleOptions {
   // The files to read in turn, "-" meaning `in`; none means `in` alone.
   std::vector<std::string> files;
   // With kRoots only: each line is read as one equation of any size
-  // (BigEquationLine) and solved by the lifted search, whose listing has the
+  // (AnySizeLine) and solved by the lifted search, whose listing has the
   // format and order of the window's search. A line whose numbers or search
   // need more memory than the process can get is refused with
   // kOutOfMemoryMessage where the memory is the console's own to ask for.
   bool any_size = false;
 };
 
-// Drives the console from the input files: in the transcript mode every
-// whitespace-separated token is one submission to the entry dialogue, which
-// goes on from one file into the next; in the roots mode each line is read as
-// one equation (EquationLine, or BigEquationLine with `any_size`), the end of
-// a file ending its last line.
+// Drives the console from the input files, through the reader of its mode
+// (ModeReader): in the transcript mode every whitespace-separated token is
+// one submission to the entry dialogue, which goes on from one file into the
+// next (TranscriptReader); in the roots mode each line is read as one
+// equation (RootsReader, or AnySizeReader with `any_size`), the end of a file
+// ending its last line.
 // Output goes to `out`; each message goes to `err` as one line, after
 // everything written to `out` before it, and names the place of what it
 // refuses: "quelbrin-cli: FILE:LINE:COLUMN: message", FILE being "-" for
@@ -53,6 +54,8 @@ struct ConsoleOptions {
 // Returns the exit status: 0 when every file could be read, nothing was
 // refused, the output could be written and, in the transcript mode, the input
 // ended between equations; 1 otherwise, with a line on `err` saying why.
+// Memory that the mode cannot turn into a refused line throws std::bad_alloc
+// out of it; whatever was written before is correct.
 int RunConsoleSession(int in, int out, int err, const ConsoleOptions& options);
 
 }  // namespace quelbrin

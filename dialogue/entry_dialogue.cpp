@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "dialogue/entry_rules.h"
 #include "dialogue/number_text.h"
 #include "dialogue/paste_reader.h"
 #include "dialogue/root_lines.h"
@@ -113,36 +114,38 @@ void EntryDialogue::Report(std::string_view message) {
 }
 
 void EntryDialogue::AcceptDegree(std::string_view text) {
-  const auto degree = StrToInt(text);
-  if (!degree || *degree < 1 || *degree > kMaxDegree) {
-    Report(kBadDegreeMessage);
+  const NumberVerdict degree = JudgeNumber(text, NumberAt::kDegree, kWindowLimits);
+  if (!degree.accepted()) {
+    Report(degree.refusal);
     return;
   }
-  equation_.Degree = *degree;
-  window_.SetPrompt(Text(kCoefficientPromptStart, *degree, kCoefficientPromptEnd));
+  equation_.Degree = degree.value;
+  window_.SetPrompt(Text(kCoefficientPromptStart, degree.value, kCoefficientPromptEnd));
   entry_step_ = 1;
   window_.AppendLine(Text(" "));
-  window_.AppendLine(Text(kDegreeEcho, *degree));
+  window_.AppendLine(Text(kDegreeEcho, degree.value));
   window_.SetInput(kEmpty);
   window_.FocusInput();
 }
 
 void EntryDialogue::AcceptCoefficient(std::string_view text) {
-  const auto value = StrToInt(text);
-  if (!value) {
-    Report(kBadCoefficientMessage);
-    return;
-  }
-  // The field shows the number as it will be echoed: "+007" becomes "7".
-  window_.SetInput(ValueText(*value));
-
   const std::int32_t n = equation_.Degree;
   const std::int32_t k = entry_step_;
+  const NumberVerdict value = JudgeNumber(
+      text, k == 1 ? NumberAt::kLeadingCoefficient : NumberAt::kLaterCoefficient, kWindowLimits);
+  if (!value.read) {
+    Report(value.refusal);
+    return;
+  }
+  // The field shows the number as it will be echoed, "+007" as "7", also
+  // while a zero leading coefficient is refused.
+  window_.SetInput(ValueText(value.value));
+
   if (k < n + 1) {
     const std::int32_t power = n - k + 1;
-    equation_.Coefficients[power] = *value;
-    if (equation_.Coefficients[n] == 0) {
-      Report(kZeroLeadingMessage);
+    equation_.Coefficients[power] = value.value;
+    if (!value.accepted()) {
+      Report(value.refusal);
       return;
     }
     window_.AppendLine(Text(power, kCoefficientEcho, value_text_));
@@ -153,7 +156,7 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
     return;
   }
 
-  equation_.Coefficients[0] = *value;
+  equation_.Coefficients[0] = value.value;
   window_.AppendLine(Text("0", kCoefficientEcho, value_text_));
   window_.AppendLine(Text(" "));
   window_.SetTitle(Text(kBusyTitle));

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/big_equation_line.h"
+#include "console/any_size_line.h"
+#include "console/roots_line.h"
 #include "dialogue/entry_dialogue.h"
-#include "dialogue/equation_line.h"
+#include "dialogue/entry_rules.h"
 #include "solver/lifted_roots.h"
 #include "tests/support/console_run.h"
 #include "tests/support/line_case.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/roots_line.h"
 #include "dialogue/entry_dialogue.h"
-#include "dialogue/equation_line.h"
 #include "tests/support/console_run.h"
 #include "tests/support/line_case.h"
 #include "tests/support/process.h"

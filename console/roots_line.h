@@ -15,18 +15,18 @@ inline constexpr std::string_view kExtraNumberMessage =
 // "Не хватает коэффициентов уравнения: для степени n их нужно n + 1."
 std::string MissingCoefficientsMessage(std::int32_t degree);
 
-// One equation written on one line: the degree, then its n + 1 coefficients
-// from the highest power down to the constant term. Each number is judged as
-// the entry dialogue judges a submission at the same step (Trim, StrToInt,
-// the degree's range, a non-zero leading coefficient), and a line is refused
-// at its first fault, with the dialogue's message for that step. A line that
-// ends early or goes on after the constant term is refused as well, with one
-// of the messages above; unlike the dialogue, nothing carries over from one
-// line to the next.
+// One equation written on one line, as the `--roots` mode reads it: the
+// degree, then its n + 1 coefficients from the highest power down to the
+// constant term. Each number is Trim-med and judged as the entry dialogue
+// judges a submission at the same step (JudgeNumber with kWindowLimits), and a
+// line is refused at its first fault, with the dialogue's message for that
+// step. A line that ends early or goes on after the constant term is refused
+// as well, with one of the messages above; unlike the dialogue, nothing
+// carries over from one line to the next.
 //
 // The line is given a token at a time, so that a line of any length needs no
 // more memory than its equation.
-class EquationLine {
+class RootsLine {
  public:
   enum class Verdict { kBlank, kEquation, kRefused };
   struct Refusal {
@@ -51,8 +51,8 @@ class EquationLine {
   // otherwise (refusal()).
   Verdict End();
 
-  // The equation of a line judged kEquation; the search may change it.
-  Equation& equation() { return equation_; }
+  // The equation of a line judged kEquation.
+  const Equation& equation() const { return equation_; }
   // Valid until the next Begin.
   const Refusal& refusal() const { return refusal_; }
 

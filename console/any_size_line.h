@@ -8,34 +8,24 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/equation_line.h"
+#include "console/roots_line.h"
 
 namespace quelbrin {
 
-// The highest degree of an equation of any size. It bounds what one line may
-// ask of the lifted search, at the largest degree whose time and memory are
-// measured (bench/cli_bench.cpp).
-inline constexpr std::int32_t kAnySizeMaxDegree = 1000000;
-
-// The messages of a line of any size where the window's range messages do not
-// apply, in the style of the dialogue's own.
-inline constexpr std::string_view kAnySizeBadDegreeMessage =
-    "Степень уравнения должна быть в пределе 1...1000000.";
-inline constexpr std::string_view kNotAnIntegerMessage =
-    "Коэффициенты уравнения должны быть целыми числами.";
 // For a line whose numbers or search need more memory than there is.
 inline constexpr std::string_view kOutOfMemoryMessage = "Для этого уравнения не хватает памяти.";
 
-// One equation of any size written on one line, as EquationLine reads one
-// within the window's limits: the degree (1..kAnySizeMaxDegree), then its
-// n + 1 coefficients from the highest power down to the constant term. Each
-// number is Trim-med and must then be one optional sign ('+' or '-') and one
-// or more ASCII digits, of any length; leading zeros and a signed zero are
-// allowed, as StrToInt allows them. A line is refused at its first fault,
-// with kAnySizeBadDegreeMessage, kNotAnIntegerMessage, kZeroLeadingMessage,
-// kExtraNumberMessage or MissingCoefficientsMessage; the counts are checked in
-// the same order as EquationLine checks them, so a line within the window's
-// limits is refused exactly where EquationLine refuses it.
+// One equation of any size written on one line, as the `--any-size` mode
+// reads it and as RootsLine reads one within the window's limits: the degree
+// (1..kAnySizeMaxDegree), then its n + 1 coefficients from the highest power
+// down to the constant term. Each number is Trim-med and judged by
+// JudgeNumber with kAnySizeLimits: a coefficient is one optional sign ('+' or
+// '-') and one or more ASCII digits, of any length; leading zeros and a
+// signed zero are allowed, as StrToInt allows them. A line is refused at its
+// first fault, with kAnySizeBadDegreeMessage, kNotAnIntegerMessage,
+// kZeroLeadingMessage, kExtraNumberMessage or MissingCoefficientsMessage; the
+// counts are checked in the same order as RootsLine checks them, so a line
+// within the window's limits is refused exactly where RootsLine refuses it.
 //
 // Memory grows with the coefficients that have come, never with the degree a
 // line claims: "4000000000 1" and "1000000 1" hold one coefficient each.
@@ -43,15 +33,15 @@ inline constexpr std::string_view kOutOfMemoryMessage = "Для этого ур�
 // for them throws std::bad_alloc (a FLINT or GMP allocation that fails ends
 // the process instead, as those libraries do); after such a throw the line
 // stays consistent and the caller may Refuse it.
-class BigEquationLine {
+class AnySizeLine {
  public:
-  using Verdict = EquationLine::Verdict;
-  using Refusal = EquationLine::Refusal;
+  using Verdict = RootsLine::Verdict;
+  using Refusal = RootsLine::Refusal;
 
-  BigEquationLine();
-  ~BigEquationLine();
-  BigEquationLine(const BigEquationLine&) = delete;
-  BigEquationLine& operator=(const BigEquationLine&) = delete;
+  AnySizeLine();
+  ~AnySizeLine();
+  AnySizeLine(const AnySizeLine&) = delete;
+  AnySizeLine& operator=(const AnySizeLine&) = delete;
 
   // Starts a new line.
   void Begin();

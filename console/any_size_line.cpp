@@ -1,9 +1,8 @@
-#include "dialogue/big_equation_line.h"
+#include "console/any_size_line.h"
 
 #include <charconv>
-#include <optional>
 
-#include "dialogue/entry_dialogue.h"
+#include "dialogue/entry_rules.h"
 #include "dialogue/number_text.h"
 
 namespace quelbrin {
@@ -14,16 +13,6 @@ namespace {
 // line, so that one huge line does not hold its memory for the rest of the
 // input.
 constexpr std::size_t kKeptCapacity = 4096;
-
-// A number as Trim and StrToInt read one, without its range: its sign and
-// its digits without their leading zeros ("" for zero), within the token.
-std::optional<SignedDigits> ReadDigits(std::string_view token) {
-  std::optional<SignedDigits> number = ReadSignedDigits(Trim(token));
-  if (!number) return std::nullopt;
-  std::string_view& digits = number->digits;
-  while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
-  return number;
-}
 
 // Sets `value` to the integer `number` of `token`, writing a NUL after its
 // digits. GMP converts long texts in subquadratic time.
@@ -45,19 +34,19 @@ void SetInteger(fmpz_t value, std::string& token, const SignedDigits& number) {
 
 }  // namespace
 
-BigEquationLine::BigEquationLine() { fmpz_poly_init(polynomial_); }
+AnySizeLine::AnySizeLine() { fmpz_poly_init(polynomial_); }
 
-BigEquationLine::~BigEquationLine() {
+AnySizeLine::~AnySizeLine() {
   ClearCoefficients();
   fmpz_poly_clear(polynomial_);
 }
 
-void BigEquationLine::ClearCoefficients() {
+void AnySizeLine::ClearCoefficients() {
   for (fmpz& c : coefficients_) fmpz_clear(&c);
   coefficients_.clear();
 }
 
-void BigEquationLine::Begin() {
+void AnySizeLine::Begin() {
   ClearCoefficients();
   // Swapping with an empty store gives the memory back without allocating.
   if (coefficients_.capacity() > kKeptCapacity) std::vector<fmpz>().swap(coefficients_);
@@ -72,39 +61,40 @@ void BigEquationLine::Begin() {
   verdict_ = Verdict::kBlank;
 }
 
-void BigEquationLine::Refuse(std::uint64_t column, std::string_view message) {
+void AnySizeLine::Refuse(std::uint64_t column, std::string_view message) {
   if (verdict_ == Verdict::kRefused) return;
   verdict_ = Verdict::kRefused;
   refusal_.column = column;
   refusal_.message = message;
 }
 
-void BigEquationLine::Take(std::string& token, std::uint64_t column, std::uint64_t end_column) {
+void AnySizeLine::Take(std::string& token, std::uint64_t column, std::uint64_t end_column) {
   if (verdict_ == Verdict::kRefused) return;
-  if (Trim(token).empty()) return;
+  const std::string_view text = Trim(token);
+  if (text.empty()) return;
   if (verdict_ == Verdict::kBlank) first_column_ = column;
   verdict_ = Verdict::kEquation;
   end_column_ = end_column;
   if (!degree_taken_) {
-    const std::optional<std::int32_t> degree = StrToInt(Trim(token));
-    if (!degree || *degree < 1 || *degree > kAnySizeMaxDegree)
-      return Refuse(column, kAnySizeBadDegreeMessage);
-    degree_ = *degree;
+    const NumberVerdict degree = JudgeNumber(text, NumberAt::kDegree, kAnySizeLimits);
+    if (!degree.accepted()) return Refuse(column, degree.refusal);
+    degree_ = degree.value;
     degree_taken_ = true;
     return;
   }
   if (coefficients_.size() > static_cast<std::size_t>(degree_))
     return Refuse(column, kExtraNumberMessage);
-  const std::optional<SignedDigits> number = ReadDigits(token);
-  if (!number) return Refuse(column, kNotAnIntegerMessage);
-  if (coefficients_.empty() && number->digits.empty()) return Refuse(column, kZeroLeadingMessage);
+  const NumberVerdict number = JudgeNumber(
+      text, coefficients_.empty() ? NumberAt::kLeadingCoefficient : NumberAt::kLaterCoefficient,
+      kAnySizeLimits);
+  if (!number.accepted()) return Refuse(column, number.refusal);
   // An fmpz of zero is a valid value, so a store that has grown holds only
   // values that ClearCoefficients may clear.
   coefficients_.push_back(0);
-  SetInteger(&coefficients_.back(), token, *number);
+  SetInteger(&coefficients_.back(), token, number.digits);
 }
 
-BigEquationLine::Verdict BigEquationLine::End() {
+AnySizeLine::Verdict AnySizeLine::End() {
   if (verdict_ != Verdict::kEquation || built_) return verdict_;
   if (coefficients_.size() != static_cast<std::size_t>(degree_) + 1) {
     // The degree was accepted, and the equation lacks numbers.

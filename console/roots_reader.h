@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/line_mode_reader.h"
+#include "console/roots_line.h"
+
+namespace quelbrin {
+
+// The `--roots` mode: each line is one equation within the window's limits
+// (RootsLine), answered by its roots in listing order as the search finds
+// them (FindRationalRoots), their texts (RootText) separated by single
+// blanks, or by an empty line when it has none.
+class RootsReader final : public LineModeReader {
+ public:
+  using LineModeReader::LineModeReader;
+
+  void BeginSource(std::string_view name, bool typed) override;
+  void Take(Token& token) override;
+  void EndLine(std::uint64_t line) override;
+
+ private:
+  bool LineHasNumbers() override { return line_.End() != RootsLine::Verdict::kBlank; }
+  // The output line of the `line`-th line, if it holds a number.
+  void WriteAnswer(std::uint64_t line);
+
+  RootsLine line_;
+};
+
+}  // namespace quelbrin
