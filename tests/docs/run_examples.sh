@@ -9,8 +9,8 @@
 # onto by a trailing backslash) is one command, and the lines after it, up to
 # the next command, are its output, standard output and standard error
 # together, which must match exactly; the exit status is not checked, since
-# an example may show a refusal. Any other example block is one script, which
-# must exit with 0.
+# an example may show a refusal. Any other example block is one script, run
+# with bash -e -o pipefail, which must exit with 0.
 #
 # The commands run in a temporary folder that links every entry of
 # SOURCE_DIR, with build/ linked to BUILD_DIR, so an example names the built
@@ -37,9 +37,12 @@ failed=0
 examples=0
 readme_examples=0
 
-# run NAME FILE: runs the script FILE in the tree, its output in $work/out.
+# run FILE [BASH-OPTION...]: runs the script FILE in the tree, its output in
+# $work/out.
 run() {
-  (cd "$work/tree" && timeout 60 bash "$2") >"$work/out" 2>&1
+  local file=$1
+  shift
+  (cd "$work/tree" && timeout 60 bash "$@" "$file") >"$work/out" 2>&1
 }
 
 # check_commands WHERE: the commands of $work/block, each against its output.
@@ -49,7 +52,7 @@ check_commands() {
     $have || return 0
     printf '%s\n' "$command" >"$work/command.sh"
     printf '%s' "$expected" >"$work/expected"
-    run "$where" "$work/command.sh"
+    run "$work/command.sh"
     if ! diff -u "$work/expected" "$work/out" >"$work/diff"; then
       echo "FAILED: $where: $command"
       cat "$work/diff"
@@ -94,7 +97,7 @@ for document in "${documents[@]}"; do
       where=$document:$start
       if grep -q '^\$ ' "$work/block"; then
         check_commands "$where"
-      elif run "$where" "$work/block"; then
+      elif run "$work/block" -e -o pipefail; then
         :
       else
         echo "FAILED: $where: the script exited with $?"
