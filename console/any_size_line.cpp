@@ -4,6 +4,7 @@
 
 #include "dialogue/entry_rules.h"
 #include "dialogue/number_text.h"
+#include "dialogue/texts.h"
 
 namespace quelbrin {
 

@@ -12,9 +12,6 @@
 
 namespace quelbrin {
 
-// For a line whose numbers or search need more memory than there is.
-inline constexpr std::string_view kOutOfMemoryMessage = "Для этого уравнения не хватает памяти.";
-
 // One equation of any size written on one line, as the `--any-size` mode
 // reads it and as RootsLine reads one within the window's limits: the degree
 // (1..kAnySizeMaxDegree), then its n + 1 coefficients from the highest power

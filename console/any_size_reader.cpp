@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/texts.h"
 #include "solver/lifted_roots.h"
 
 namespace quelbrin {

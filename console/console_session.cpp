@@ -18,13 +18,11 @@
 #include "console/roots_reader.h"
 #include "console/token_reader.h"
 #include "console/transcript_reader.h"
+#include "dialogue/texts.h"
 
 namespace quelbrin {
 
 namespace {
-
-constexpr const char* kIntroLines[] = {"Программа находит рациональные корни",
-                                       "уравнения с целыми коэффициентами."};
 
 constexpr std::string_view kStandardInput = "-";
 
@@ -96,7 +94,7 @@ void Session::BeforeTerminalRead() {
   if (options_.output == ConsoleOutput::kTranscript && !intro_shown_) {
     intro_shown_ = true;
     std::string intro;
-    for (const char* line : kIntroLines) {
+    for (std::string_view line : kIntroduction) {
       intro += line;
       intro += '\n';
     }

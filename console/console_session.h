@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/texts.h"
+
 namespace quelbrin {
 
 enum class ConsoleOutput {
@@ -13,10 +15,6 @@ enum class ConsoleOutput {
   // line when it has no rational root, or kRefusedLine.
   kRoots,
 };
-
-// The output line of an input line that is not one admissible equation. No
-// root listing holds a letter, so it cannot be mistaken for one.
-inline constexpr const char* kRefusedLine = "error";
 
 struct ConsoleOptions {
   ConsoleOutput output = ConsoleOutput::kTranscript;

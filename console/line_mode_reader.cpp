@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console_session.h"
+#include "dialogue/texts.h"
 
 namespace quelbrin {
 

@@ -2,12 +2,17 @@
 
 #include "dialogue/entry_rules.h"
 #include "dialogue/number_text.h"
+#include "dialogue/texts.h"
 
 namespace quelbrin {
 
 std::string MissingCoefficientsMessage(std::int32_t degree) {
-  return "Не хватает коэффициентов уравнения: для степени " + IntToStr(degree) + " их нужно " +
-         IntToStr(std::int64_t{degree} + 1) + ".";
+  std::string text(kMissingCoefficientsStart);
+  text += IntToStr(degree);
+  text += kMissingCoefficientsMiddle;
+  text += IntToStr(std::int64_t{degree} + 1);
+  text += kMissingCoefficientsEnd;
+  return text;
 }
 
 void RootsLine::Refuse(std::uint64_t column, std::string_view message) {

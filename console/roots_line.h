@@ -8,11 +8,8 @@
 
 namespace quelbrin {
 
-// The reasons for refusing a line that holds a wrong count of numbers. The
-// refused numbers themselves get the entry dialogue's own messages.
-inline constexpr std::string_view kExtraNumberMessage =
-    "Лишнее число после свободного члена уравнения.";
-// "Не хватает коэффициентов уравнения: для степени n их нужно n + 1."
+// The refusal of a line that ends before its constant term (the texts of
+// dialogue/texts.h with the counts of `degree`).
 std::string MissingCoefficientsMessage(std::int32_t degree);
 
 // One equation written on one line, as the `--roots` mode reads it: the

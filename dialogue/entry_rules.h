@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "dialogue/entry_dialogue.h"
 #include "dialogue/number_text.h"
+#include "dialogue/texts.h"
 #include "solver/equation.h"
 
 namespace quelbrin {
@@ -14,13 +14,6 @@ namespace quelbrin {
 // ask of the lifted search, at the largest degree whose time and memory are
 // measured (bench/cli_bench.cpp).
 inline constexpr std::int32_t kAnySizeMaxDegree = 1000000;
-
-// The refusals of equations of any size where the window's range messages do
-// not apply, in the style of the dialogue's own.
-inline constexpr std::string_view kAnySizeBadDegreeMessage =
-    "Степень уравнения должна быть в пределе 1...1000000.";
-inline constexpr std::string_view kNotAnIntegerMessage =
-    "Коэффициенты уравнения должны быть целыми числами.";
 
 // What an equation's numbers may be, and the messages that refuse the others.
 struct EntryLimits {

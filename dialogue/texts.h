@@ -40,6 +40,28 @@ inline constexpr std::string_view kZeroLeadingMessage =
 inline constexpr std::string_view kNotAnEquationMessage =
     "Ожидался список целых чисел или, при вводе степени, многочлен от x.";
 
+// The refusals of equations of any size where the window's range messages do
+// not apply, in the style of the dialogue's own.
+inline constexpr std::string_view kAnySizeBadDegreeMessage =
+    "Степень уравнения должна быть в пределе 1...1000000.";
+inline constexpr std::string_view kNotAnIntegerMessage =
+    "Коэффициенты уравнения должны быть целыми числами.";
+// For an equation whose numbers or search need more memory than there is.
+inline constexpr std::string_view kOutOfMemoryMessage = "Для этого уравнения не хватает памяти.";
+
+// The refusals of a line mode's line that holds a wrong count of numbers:
+// one after the constant term, and "Не хватает коэффициентов уравнения: для
+// степени n их нужно n + 1." for one that ends early.
+inline constexpr std::string_view kExtraNumberMessage =
+    "Лишнее число после свободного члена уравнения.";
+inline constexpr std::string_view kMissingCoefficientsStart =
+    "Не хватает коэффициентов уравнения: для степени ";
+inline constexpr std::string_view kMissingCoefficientsMiddle = " их нужно ";
+inline constexpr std::string_view kMissingCoefficientsEnd = ".";
+// A line mode's output line for an input line that is not one admissible
+// equation. No root listing holds a letter, so it cannot be mistaken for one.
+inline constexpr std::string_view kRefusedLine = "error";
+
 // The transcript's lines after an equation's constant term.
 inline constexpr std::string_view kRootsHeading = "Рациональные корни этого уравнения:";
 inline constexpr std::string_view kNoRootsLine = "Это уравнение не имеет рациональных корней.";

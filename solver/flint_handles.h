@@ -154,6 +154,15 @@ struct NmodMat {
   nmod_mat_t v;
 };
 
+// FLINT's random state, for drawing test and benchmark numbers.
+struct FlintRand {
+  FlintRand() { flint_randinit(v); }
+  ~FlintRand() { flint_randclear(v); }
+  FlintRand(const FlintRand&) = delete;
+  FlintRand& operator=(const FlintRand&) = delete;
+  flint_rand_t v;
+};
+
 // The decimal text of an integer of any size, "-" before a negative one.
 inline std::string DecimalText(const fmpz_t value) {
   const std::unique_ptr<char, decltype(&flint_free)> text(fmpz_get_str(nullptr, 10, value),

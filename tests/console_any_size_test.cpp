@@ -23,8 +23,8 @@
 #include "solver/lifted_roots.h"
 #include "tests/support/console_run.h"
 #include "tests/support/line_case.h"
-#include "tests/support/process.h"
 #include "tests/support/polynomial.h"
+#include "tests/support/process.h"
 
 namespace quelbrin {
 namespace {
@@ -40,12 +40,9 @@ std::string Line(const support::Polynomial& p) {
 
 // The root text of num/den, reduced.
 std::string Root(const fmpz_t num, const fmpz_t den) {
-  fmpq_t q;
-  fmpq_init(q);
-  fmpq_set_fmpz_frac(q, num, den);
-  const std::string text = RootText(BigFraction(q));
-  fmpq_clear(q);
-  return text;
+  Fmpq q;
+  fmpq_set_fmpz_frac(q.v, num, den);
+  return RootText(BigFraction(q.v));
 }
 
 TEST(AnySizeLines, AgreeWithTheBoundedLineModeWithinTheWindowsLimits) {
@@ -66,32 +63,28 @@ TEST(AnySizeLines, AgreeWithTheBoundedLineModeWithinTheWindowsLimits) {
     }
     const int cofactor = static_cast<int>(rng() % 6);
     const bool full = rng() % 4 == 0;
-    fmpz_poly_t random;
-    fmpz_poly_init(random);
+    FmpzPoly random;
     for (int i = 0; i <= cofactor; ++i) {
       const std::int64_t bound = full ? 2147483647 : 40;
       std::int64_t v = static_cast<std::int64_t>(rng() % (2 * bound + 1)) - bound;
       if (i == cofactor && v == 0) v = 1;
-      fmpz_poly_set_coeff_si(random, i, v);
+      fmpz_poly_set_coeff_si(random.v, i, v);
     }
-    fmpz_poly_t product;
-    fmpz_poly_init(product);
-    fmpz_poly_mul(product, p.Get(), random);
+    FmpzPoly product;
+    fmpz_poly_mul(product.v, p.Get(), random.v);
     const bool fits =
-        fmpz_poly_degree(product) >= 1 && FLINT_ABS(fmpz_poly_max_bits(product)) <= 31;
+        fmpz_poly_degree(product.v) >= 1 && FLINT_ABS(fmpz_poly_max_bits(product.v)) <= 31;
     if (fits) {
-      input += std::to_string(fmpz_poly_degree(product));
-      for (slong i = fmpz_poly_degree(product); i >= 0; --i) {
+      input += std::to_string(fmpz_poly_degree(product.v));
+      for (slong i = fmpz_poly_degree(product.v); i >= 0; --i) {
         // Leading zeros and '+' as the line mode takes them.
-        std::string number = DecimalText(product->coeffs + i);
+        std::string number = DecimalText(product.v->coeffs + i);
         if (rng() % 8 == 0) number = number[0] == '-' ? "-00" + number.substr(1) : "+00" + number;
         input += (rng() % 5 == 0 ? "\t" : " ") + number;
       }
       input += rng() % 6 == 0 ? "\r\n" : "\n";
       ++lines;
     }
-    fmpz_poly_clear(product);
-    fmpz_poly_clear(random);
   }
   const SessionResult bounded = RunSession(input, RootsMode());
   const SessionResult any_size = RunSession(input, AnySizeMode());
@@ -188,32 +181,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(AnySizeLines, PlantedRootsOfAnySizeComeOutExactly) {
-  flint_rand_t state;
-  flint_randinit(state);
-  fmpz_t num, den, c;
-  fmpz_init(num);
-  fmpz_init(den);
-  fmpz_init(c);
+  FlintRand state;
+  Fmpz num, den, c;
   // A 3 000-digit numerator over a 1 000-digit denominator, times x^2 + c
   // with c of 10 000 digits (no rational root: c > 0), a zero root, 1 with
   // multiplicity 3, -1/2, 3/7 with multiplicity 50, and a content of 6.
-  fmpz_randbits(num, state, 9966);
-  fmpz_randbits(den, state, 3322);
-  fmpz_abs(den, den);
-  fmpz_add_ui(den, den, 2);
-  fmpz_randbits(c, state, 33219);
-  fmpz_abs(c, c);
-  fmpz_add_ui(c, c, 1);
-  ASSERT_GE(DecimalText(c).size(), 9999u);
+  fmpz_randbits(num.v, state.v, 9966);
+  fmpz_randbits(den.v, state.v, 3322);
+  fmpz_abs(den.v, den.v);
+  fmpz_add_ui(den.v, den.v, 2);
+  fmpz_randbits(c.v, state.v, 33219);
+  fmpz_abs(c.v, c.v);
+  fmpz_add_ui(c.v, c.v, 1);
+  ASSERT_GE(DecimalText(c.v).size(), 9999u);
   support::Polynomial p;
-  p.MultiplyByLinear(den, num);
-  p.MultiplyByBinomial(2, c);
+  p.MultiplyByLinear(den.v, num.v);
+  p.MultiplyByBinomial(2, c.v);
   p.MultiplyByLinear(1, 0);
   p.MultiplyByLinear(1, 1, 3);
   p.MultiplyByLinear(2, -1);
   p.MultiplyByLinear(7, 3, 50);
   p.Scale(6);
-  const std::string expected = "0 1/1 -1/2 3/7 " + Root(num, den) + "\n";
+  const std::string expected = "0 1/1 -1/2 3/7 " + Root(num.v, den.v) + "\n";
 
   // The same equation from a file, between a line of standard input and a
   // refused line of a second file.
@@ -226,11 +215,6 @@ TEST(AnySizeLines, PlantedRootsOfAnySizeComeOutExactly) {
   EXPECT_EQ(run.out, "2/1 -2/1\n" + expected + "error\n");
   EXPECT_EQ(run.err, Messages({bad + ":1:3: " + kZeroLeading, "1 line(s) were refused"}));
   EXPECT_EQ(run.status, 1);
-
-  fmpz_clear(num);
-  fmpz_clear(den);
-  fmpz_clear(c);
-  flint_randclear(state);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

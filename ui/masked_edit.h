@@ -25,7 +25,7 @@ namespace quelbrin {
 //   system's fixed-pitch one), so the caret stands where the next digit
 //   will go;
 // - Escape restores the text held at focus-in or at the last assign();
-// - Ctrl+Shift+V and the context menu's "Вставить урав&нение" hand the whole
+// - Ctrl+Shift+V and the context menu's kPasteEquationCaption hand the whole
 //   clipboard to EquationPasted, for the window to submit, and leave the cells
 //   alone; with the clipboard empty the entry is greyed out and the key
 //   refused; the menu's stock Paste fills the cells as above.
