@@ -4,7 +4,8 @@
 #
 #   run_examples.sh SOURCE_DIR BUILD_DIR
 #
-# An example is a fenced block opened by a line "```sh example". In a block
+# An example is a fenced block opened by a line "```sh example", indented as
+# a list item may indent it (the indent is not part of its lines). In a block
 # whose lines start with "$ ", each such line (with the lines it continues
 # onto by a trailing backslash) is one command, and the lines after it, up to
 # the next command, are its output, standard output and standard error
@@ -79,18 +80,19 @@ check_commands() {
 for document in "${documents[@]}"; do
   path=$source_dir/$document
   [ -f "$path" ] || continue
-  number=0 in_block=false start=0
+  number=0 in_block=false start=0 indent=""
   while IFS= read -r line || [ -n "$line" ]; do
     number=$((number + 1))
     if ! $in_block; then
-      if [[ $line =~ ^\`\`\`sh[[:space:]]+example[[:space:]]*$ ]]; then
+      if [[ $line =~ ^([[:space:]]*)\`\`\`sh[[:space:]]+example[[:space:]]*$ ]]; then
         in_block=true
         start=$number
+        indent=${BASH_REMATCH[1]}
         : >"$work/block"
       fi
       continue
     fi
-    if [[ $line =~ ^\`\`\`[[:space:]]*$ ]]; then
+    if [[ $line =~ ^[[:space:]]*\`\`\`[[:space:]]*$ ]]; then
       in_block=false
       examples=$((examples + 1))
       [ "$document" = README.md ] && readme_examples=$((readme_examples + 1))
@@ -106,7 +108,7 @@ for document in "${documents[@]}"; do
       fi
       continue
     fi
-    printf '%s\n' "$line" >>"$work/block"
+    printf '%s\n' "${line#"$indent"}" >>"$work/block"
   done <"$path"
   if $in_block; then
     echo "FAILED: $document:$start: the example block is never closed"
