@@ -285,8 +285,8 @@ class Child {
   // Writes the whole of `text` to the child's standard input; false once a
   // write fails, as when the child has ended (SIGPIPE is ignored meanwhile).
   bool Write(std::string_view text) {
-    struct sigaction ignore {
-    }, previous{};
+    struct sigaction ignore = {};
+    struct sigaction previous = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
     const bool written = WriteWhole(in(), text);
