@@ -154,13 +154,13 @@ int Session::Run() {
   }
   out_.Flush();
 
-  bool failed = failed_;
+  int status = failed_ ? kExitTrouble : 0;
   if (out_.error() != 0) {
     messages_.Say(SystemError("standard output", out_.error()));
-    failed = true;
+    status = kExitTrouble;
   }
-  if (reader_->Finish()) failed = true;
-  return failed ? 1 : 0;
+  if (reader_->Finish() && status == 0) status = kExitRefused;
+  return status;
 }
 
 }  // namespace
