@@ -112,8 +112,9 @@ void Session::ReadStandardInput() {
           in_, options_.terminal, [this] { return reader_->Prompt(); },
           [this] { BeforeTerminalRead(); })) {
     ReadSource(*editor, kStandardInput, true);
-    // Ctrl+D leaves the cursor on the line it was typed at.
-    WriteAll(options_.terminal, "\n");
+    // Ctrl+D, which ends only an empty line, leaves the cursor after the
+    // prompt, if there is one.
+    if (!reader_->Prompt().empty()) WriteAll(options_.terminal, "\n");
     return;
   }
   // No line editor: the terminal holds each line, and shows the prompt only
