@@ -132,8 +132,8 @@ std::unique_ptr<LineEditorSource> LineEditorSource::Open(int in, int out,
   libedit->set(source->editor_, EL_CLIENTDATA, source.get());
   libedit->set(source->editor_, EL_PROMPT, &LineEditorSource::PromptOf);
   libedit->set(source->editor_, EL_EDITOR, "emacs");
-  // Tab, which libedit leaves to completion, is typed as in a file or a pipe:
-  // a tab, which separates numbers; without this, "1<Tab>2" would read "12".
+  // Tab, which libedit keeps for completion and else refuses, types a tab,
+  // which separates numbers as in a file or a pipe: "1<Tab>2" is not "12".
   libedit->set(source->editor_, EL_BIND, "^I", "ed-insert", nullptr);
   libedit->set(source->editor_, EL_ADDFN, "quelbrin-end-of-input",
                "End the input on an empty line, else delete the character under the cursor",

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
@@ -241,7 +242,9 @@ class Child {
   // standard output `out` instead when that is a descriptor; the variables of
   // `environment` are set for it. `typed_ahead` is typed at the terminal
   // before the program starts, so that the terminal holds it in its own line
-  // editing. in() and out() are the terminal's side.
+  // editing: the program starts once the terminal has echoed each of its line
+  // feeds, and that echo is not left to read. in() and out() are the
+  // terminal's side.
   static Child OnTerminal(const std::vector<std::string>& args,
                           const std::vector<std::pair<std::string, std::string>>& environment,
                           int out = -1, std::string_view typed_ahead = {}, unsigned short rows = 24,
@@ -270,6 +273,16 @@ class Child {
       _exit(127);
     }
     WriteWhole(terminal, typed_ahead);
+    std::size_t lines = 0;
+    for (char c : typed_ahead) lines += c == '\n' ? 1 : 0;
+    for (std::size_t echoed = 0; echoed < lines;) {
+      pollfd ready{terminal, POLLIN, 0};
+      char block[4096];
+      const ssize_t got =
+          poll(&ready, 1, 20000) == 1 ? read(terminal, block, sizeof block) : ssize_t{-1};
+      if (got <= 0) break;
+      for (ssize_t i = 0; i < got; ++i) echoed += block[i] == '\n' ? 1 : 0;
+    }
     start_write.Reset();
     fcntl(terminal, F_SETFD, FD_CLOEXEC);
     child.out_ = Descriptor(terminal);
