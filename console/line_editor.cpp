@@ -21,6 +21,7 @@ struct Libedit {
   decltype(&el_init) init = nullptr;
   decltype(&el_end) end = nullptr;
   decltype(&el_set) set = nullptr;
+  decltype(&el_wset) wide_set = nullptr;
   decltype(&el_get) get = nullptr;
   decltype(&el_source) source = nullptr;
   decltype(&el_gets) gets = nullptr;
@@ -62,8 +63,8 @@ const Libedit* LoadLibedit() {
     if (library == nullptr) return nullptr;
     static Libedit libedit;
     if (Resolve(library, "el_init", libedit.init) && Resolve(library, "el_end", libedit.end) &&
-        Resolve(library, "el_set", libedit.set) && Resolve(library, "el_get", libedit.get) &&
-        Resolve(library, "el_source", libedit.source) &&
+        Resolve(library, "el_set", libedit.set) && Resolve(library, "el_wset", libedit.wide_set) &&
+        Resolve(library, "el_get", libedit.get) && Resolve(library, "el_source", libedit.source) &&
         Resolve(library, "el_gets", libedit.gets) && Resolve(library, "el_line", libedit.line) &&
         Resolve(library, "el_cursor", libedit.cursor) &&
         Resolve(library, "el_deletestr", libedit.delete_before) &&
@@ -135,9 +136,11 @@ std::unique_ptr<LineEditorSource> LineEditorSource::Open(int in, int out,
   // Tab, which libedit keeps for completion and else refuses, types a tab,
   // which separates numbers as in a file or a pipe: "1<Tab>2" is not "12".
   libedit->set(source->editor_, EL_BIND, "^I", "ed-insert", nullptr);
-  libedit->set(source->editor_, EL_ADDFN, "quelbrin-end-of-input",
-               "End the input on an empty line, else delete the character under the cursor",
-               &EndOfInputOrDelete);
+  // The wide call keeps the name and help as given, where el_set would keep
+  // copies that libedit never frees.
+  libedit->wide_set(source->editor_, EL_ADDFN, L"quelbrin-end-of-input",
+                    L"End the input on an empty line, else delete the character under the cursor",
+                    &EndOfInputOrDelete);
   libedit->set(source->editor_, EL_BIND, "^D", "quelbrin-end-of-input", nullptr);
   libedit->set(source->editor_, EL_HIST, libedit->history, source->history_);
   // libedit puts the terminal back in order before a signal ends the program.
