@@ -14,10 +14,11 @@ namespace {
 constexpr const char* kHelp = R"(Usage: quelbrin-cli [OPTION]... [FILE]...
 Find every rational root of polynomial equations with integer coefficients.
 
-Reads each FILE in turn, or standard input when FILE is - or there is none.
-The input holds whitespace-separated numbers: for each equation the degree
-(1..1000), then the coefficients from the highest power down to the constant
-term (each in -2147483647..2147483647). These are the window's limits; only
+Reads each FILE in turn, or standard input when FILE is - or there is none;
+a UTF-8 byte-order mark at the start of each is skipped. The input holds
+whitespace-separated numbers: for each equation the degree (1..1000), then
+the coefficients from the highest power down to the constant term (each in
+-2147483647..2147483647). These are the window's limits; only
 --roots --any-size lifts them.
 
 By default standard output carries exactly the transcript of the window's
@@ -26,12 +27,15 @@ the roots as reduced fractions (0, p/q or -p/q) or a line saying that there
 is none. As in the window, a refused number is left out and the next number
 takes its place, and an equation may go on from one FILE into the next.
 
-With --roots, each input line that holds a number is one equation, and
+With --roots, each input line that is not blank is one equation, and
 standard output carries one line for each, in the same order: its roots in
 listing order separated by single blanks, an empty line when it has none, or
 the word "error" when the line is not one admissible equation (a refused
-number, too few or too many numbers, degree 0, a zero leading coefficient).
-Blank lines are skipped, and the end of a FILE ends its last line.
+number, too few or too many numbers, degree 0, a zero leading coefficient,
+no number at all). A line is blank, and skipped, when it holds nothing but
+blanks, tabs, carriage returns, vertical tabs and form feeds; a line of
+other control characters (such as ESC or NUL) is not, and gets "error". The
+end of a FILE ends its last line.
 
 Each refusal is reported on standard error, after all the output before it,
 as "quelbrin-cli: FILE:LINE:COLUMN: message", with - as the FILE of standard
@@ -41,10 +45,11 @@ Output is written in large blocks, and whenever no more input is ready, so a
 program that writes one equation into a pipe gets its answer at once.
 
 When standard input is a terminal, its lines are read with a line editor
-(libedit; see editrc(5)) that has no line length limit. In the transcript
-mode, the introduction and a prompt, each time a line is awaited, are shown
-on standard output when it is the same terminal, else on standard error; a
-refusal rings the terminal bell.
+(libedit; see editrc(5)) that has no line length limit; Tab types a tab,
+which separates numbers as a blank does, and Ctrl+D on an empty line ends
+the input. In the transcript mode, the introduction and a prompt, each time
+a line is awaited, are shown on standard output when it is the same
+terminal, else on standard error; a refusal rings the terminal bell.
 
 A number may be of any length, but at most 64 bytes of it are kept: leading
 zeros and control characters are set aside first, and whatever still does
@@ -72,9 +77,10 @@ Options:
 Exit status:
   0  every FILE was read, nothing was refused and, for the transcript, the
      input ended between equations
-  1  a FILE could not be read, a number or a line was refused, an equation
-     was left incomplete, or the output could not be written
-  2  a usage error
+  1  a number or a line was refused, or an equation was left incomplete
+  2  trouble: a usage error, a FILE that could not be read, output that
+     could not be written, or too little memory to go on; as with grep and
+     cmp, 2 wins over 1
 
 Examples:
   printf '2 1 0 -1\n' | quelbrin-cli
@@ -89,13 +95,27 @@ int WriteAndExit(const char* text) {
   const int error = quelbrin::WriteAll(STDOUT_FILENO, text);
   if (error == 0) return 0;
   std::fprintf(stderr, "quelbrin-cli: standard output: %s\n", std::strerror(error));
-  return 1;
+  return quelbrin::kExitTrouble;
 }
 
 int UsageError(const std::string& what) {
   std::fprintf(stderr, "quelbrin-cli: %s\nTry 'quelbrin-cli --help' for more information.\n",
                what.c_str());
-  return 2;
+  return quelbrin::kExitTrouble;
+}
+
+// The message for an option that getopt_long refused, in getopt's own
+// wording. getopt_long sets optopt to the refused short option, or to the
+// value of a long option given an argument that it does not take, or to 0 for
+// a long option that it does not know. No short option of these is refused on
+// its own, so a value of `options` can only be a long option's.
+std::string RefusedOption(const option* options, const char* argument) {
+  for (const option* o = options; o->name != nullptr; ++o) {
+    if (o->val == optopt)
+      return std::string("option '--") + o->name + "' doesn't allow an argument";
+  }
+  if (optopt != 0) return std::string("invalid option -- '") + char(optopt) + "'";
+  return std::string("unrecognized option '") + argument + "'";
 }
 
 }  // namespace
@@ -124,8 +144,7 @@ int main(int argc, char** argv) {
       case 'V':
         return WriteAndExit(kVersion);
       default:
-        if (optopt != 0) return UsageError(std::string("invalid option -- '") + char(optopt) + "'");
-        return UsageError(std::string("unrecognized option '") + argv[optind - 1] + "'");
+        return UsageError(RefusedOption(kOptions, argv[optind - 1]));
     }
   }
   if (options.any_size && options.output != quelbrin::ConsoleOutput::kRoots)
@@ -149,6 +168,6 @@ int main(int argc, char** argv) {
     // Memory that the session could not turn into a refused line, such as
     // the output's own buffer; whatever was written before is correct.
     std::fputs("quelbrin-cli: out of memory\n", stderr);
-    return 1;
+    return quelbrin::kExitTrouble;
   }
 }

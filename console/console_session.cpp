@@ -112,8 +112,9 @@ void Session::ReadStandardInput() {
           in_, options_.terminal, [this] { return reader_->Prompt(); },
           [this] { BeforeTerminalRead(); })) {
     ReadSource(*editor, kStandardInput, true);
-    // Ctrl+D leaves the cursor on the line it was typed at.
-    WriteAll(options_.terminal, "\n");
+    // Ctrl+D, which ends only an empty line, leaves the cursor after the
+    // prompt, if there is one.
+    if (!reader_->Prompt().empty()) WriteAll(options_.terminal, "\n");
     return;
   }
   // No line editor: the terminal holds each line, and shows the prompt only
@@ -154,13 +155,13 @@ int Session::Run() {
   }
   out_.Flush();
 
-  bool failed = failed_;
+  int status = failed_ ? kExitTrouble : 0;
   if (out_.error() != 0) {
     messages_.Say(SystemError("standard output", out_.error()));
-    failed = true;
+    status = kExitTrouble;
   }
-  if (reader_->Finish()) failed = true;
-  return failed ? 1 : 0;
+  if (reader_->Finish() && status == 0) status = kExitRefused;
+  return status;
 }
 
 }  // namespace

@@ -16,6 +16,15 @@ enum class ConsoleOutput {
   kRoots,
 };
 
+// The exit statuses other than 0. As with grep, cmp and diff, 1 is an answer
+// about the input (it holds what was refused, or ends inside an equation) and
+// 2 is trouble (a usage error, a file that could not be read, output that
+// could not be written): a script can tell bad data from a run that did not
+// finish its work. Trouble outranks refusals, as grep's status 2 outranks 1,
+// since the answers of a run in trouble are not all there.
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitTrouble = 2;
+
 struct ConsoleOptions {
   ConsoleOutput output = ConsoleOutput::kTranscript;
   // Standard output is a terminal: every line of output is written at once.
@@ -49,11 +58,13 @@ struct ConsoleOptions {
 // the input has nothing more ready, so that a program that writes one
 // equation into a pipe gets its answer before it writes the next.
 //
-// Returns the exit status: 0 when every file could be read, nothing was
-// refused, the output could be written and, in the transcript mode, the input
-// ended between equations; 1 otherwise, with a line on `err` saying why.
-// Memory that the mode cannot turn into a refused line throws std::bad_alloc
-// out of it; whatever was written before is correct.
+// Returns the exit status, with a line on `err` for each reason: 0 when every
+// file could be read, nothing was refused, the output could be written and,
+// in the transcript mode, the input ended between equations; kExitTrouble
+// when a file could not be read or the output could not be written;
+// kExitRefused otherwise. Memory that the mode cannot turn into a refused
+// line throws std::bad_alloc out of it; whatever was written before is
+// correct.
 int RunConsoleSession(int in, int out, int err, const ConsoleOptions& options);
 
 }  // namespace quelbrin

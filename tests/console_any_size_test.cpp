@@ -162,6 +162,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "+001 -0002 \x01+14\n2\t1\t0\t-1\r\n1 1\r\n\n \t\n",
                  "7/1\n1/1 -1/1\nerror\n",
                  {"-:3:4: " + MissingCoefficientsMessage(1), "1 line(s) were refused"}},
+        // As in the bounded line mode, whatever the length of the control bytes.
+        LineCase{"ControlBytesAloneAreNotBlank",
+                 std::string("\x1b\n\0\n\t\x01\x02\n2 1 0 -1 \x1b\n", 19) +
+                     std::string(100000, '\x01') + "\n",
+                 "error\nerror\nerror\n1/1 -1/1\nerror\n",
+                 {"-:1:1: " + kBadDegree, "-:2:1: " + kBadDegree, "-:3:9: " + kBadDegree,
+                  "-:5:1: " + kBadDegree, "4 line(s) were refused"}},
+        LineCase{"ByteOrderMarkAtTheStartIsSkipped",
+                 "\xEF\xBB\xBF"
+                 "1 2 x\n\xEF\xBB\xBF"
+                 "1 2 3\n",
+                 "error\nerror\n",
+                 {"-:1:5: " + kNotAnInteger, "-:2:1: " + kBadDegree, "2 line(s) were refused"}},
         LineCase{"ColumnsCountTabStops",
                  "1\t\t2\t3 x\n",
                  "error\n",

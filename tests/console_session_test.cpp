@@ -80,6 +80,61 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenRow{"TwoSigns", "+-" + kZeros + "1"}),
     RowName);
 
+// A source that gives its bytes in the pieces it was made of, as a pipe may.
+class PiecesSource final : public ByteSource {
+ public:
+  explicit PiecesSource(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+  bool Read(std::string_view& bytes) override {
+    if (next_ == pieces_.size()) return false;
+    bytes = pieces_[next_++];
+    return true;
+  }
+  int error() const override { return 0; }
+
+ private:
+  std::vector<std::string> pieces_;
+  std::size_t next_ = 0;
+};
+
+// A row of the split table: a source's pieces, and its tokens as "text@column"
+// each followed by a blank, with "| " at each line end.
+struct SplitRow {
+  const char* name;
+  std::vector<std::string> pieces;
+  std::string tokens;
+};
+
+void PrintTo(const SplitRow& row, std::ostream* os) { *os << row.name; }
+
+class TokenSplit : public testing::TestWithParam<SplitRow> {};
+
+TEST_P(TokenSplit, TokensAndTheirColumns) {
+  PiecesSource source(GetParam().pieces);
+  TokenReader reader(source);
+  std::string tokens;
+  Token token;
+  for (TokenReader::Item item; (item = reader.Next(token)) != TokenReader::Item::kEnd;)
+    tokens += item == TokenReader::Item::kToken
+                  ? token.text + "@" + std::to_string(token.column) + " "
+                  : std::string("| ");
+  EXPECT_EQ(tokens, GetParam().tokens);
+}
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, TokenSplit,
+    testing::Values(
+        SplitRow{"ByteOrderMarkIsSkipped", {kByteOrderMark + "1 2\n3"}, "1@1 2@3 | 3@1 "},
+        SplitRow{"ByteOrderMarkAByteAtATime", {"\xEF", "\xBB", "\xBF", "1\n"}, "1@1 | "},
+        SplitRow{"ByteOrderMarkAlone", {kByteOrderMark}, ""},
+        SplitRow{"StartOfAMarkIsAToken", {"\xEF", "\xBB", "x\n"}, "\xEF\xBBx@1 | "},
+        SplitRow{"StartOfAMarkAtTheEnd", {"\xEF\xBB"}, "\xEF\xBB@1 "},
+        SplitRow{"ByteOrderMarkLaterIsAToken",
+                 {"1 ", kByteOrderMark + "2\n"},
+                 "1@1 " + kByteOrderMark + "2@3 | "}),
+    [](const testing::TestParamInfo<SplitRow>& info) { return std::string(info.param.name); });
+
 class ConsoleOddTokens : public testing::TestWithParam<TokenRow> {};
 
 TEST_P(ConsoleOddTokens, AreOneRefusalEach) {
