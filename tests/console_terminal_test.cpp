@@ -299,6 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"AnySizeAlone", {"--any-size"}, false, 2, kNeedsRoots},
         CommandLine{"AnySizeWithAnOperand", {"--any-size", "-"}, false, 2, kNeedsRoots},
         CommandLine{"AnySizeWithRoots", {"--any-size", "--roots", "-"}, false, 0, ""},
+        CommandLine{"LineBuffered", {"--roots", "--line-buffered"}, false, 0, ""},
+        CommandLine{"LineBufferedTranscript", {"--line-buffered", "-"}, false, 0, ""},
         // A failed write of the help or version is an error.
         CommandLine{"HelpOnAFullDevice", {"--help"}, true, 1, kNoSpace},
         CommandLine{"VersionOnAFullDevice", {"-V"}, true, 1, kNoSpace}),
