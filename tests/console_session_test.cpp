@@ -130,6 +130,17 @@ TEST(ConsoleTokens, MessagesStayInOrderWithTheOutput) {
       << transcript;
   EXPECT_TRUE(transcript.ends_with("\n0\nquelbrin-cli: 2 submission(s) were refused\n"))
       << transcript;
+
+  // The same file through two descriptors of their own that append to it, as
+  // `>>f 2>>f` gives them: the messages still keep their place.
+  const TemporaryFolder folder("quelbrin-order");
+  const std::string path = folder.Path("both");
+  const Descriptor out(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)),
+      err(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)),
+      in = MemoryFile("1 2 -4\nx\n2 1 y 0 -1\n2 1 0 -1\n1 1 0\n");
+  EXPECT_EQ(RunConsoleSession(in.get(), out.get(), err.get(), RootsMode()), 1);
+  const Descriptor both(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  EXPECT_EQ(Contents(both.get()), roots);
 }
 
 TEST(ConsoleTokens, MemoryStaysBoundedOnAnEndlessToken) {
