@@ -57,8 +57,9 @@ length, each kept whole, with the same optional sign and leading zeros. The
 roots are found without enumerating divisors and listed in the same format
 and order. Memory grows linearly with the longest line; a line that needs
 more than the process can get is refused with a message where the memory is
-the program's own to ask for, and otherwise the program stops with its
-libraries' message: never a wrong answer. The transcript mode keeps the
+the program's own to ask for; otherwise the program stops, after writing out
+every answer before that line, with "quelbrin-cli: FILE:LINE: out of memory"
+and the status 1: never a wrong answer. The transcript mode keeps the
 window's limits: --any-size without --roots is a usage error.
 
 Options:
