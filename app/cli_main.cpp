@@ -8,6 +8,7 @@
 
 #include "console/buffered_output.h"
 #include "console/console_session.h"
+#include "console/library_memory.h"
 
 namespace {
 
@@ -61,8 +62,9 @@ length, each kept whole, with the same optional sign and leading zeros. The
 roots are found without enumerating divisors and listed in the same format
 and order. Memory grows linearly with the longest line; a line that needs
 more than the process can get is refused with a message where the memory is
-the program's own to ask for, and otherwise the program stops with its
-libraries' message: never a wrong answer. The transcript mode keeps the
+the program's own to ask for; otherwise the program stops, after writing out
+every answer before that line, with "quelbrin-cli: FILE:LINE: out of memory"
+and the status 2: never a wrong answer. The transcript mode keeps the
 window's limits: --any-size without --roots is a usage error.
 
 Options:
@@ -71,6 +73,11 @@ Options:
       --any-size
                  with --roots: any degree up to 1000000 and coefficients of
                  any length (see above)
+      --line-buffered
+                 write each answer and message as soon as it is made, not
+                 in large blocks; either way every write ends at a line end,
+                 so that programs writing to one pipe or file keep their
+                 lines whole
   -h, --help     display this help and exit
   -V, --version  display the version and exit
 
@@ -121,9 +128,13 @@ std::string RefusedOption(const option* options, const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  enum { kRootsOption = 256, kAnySizeOption };
+  // GMP and FLINT would abort when out of memory, losing the answers
+  // gathered; the session writes them out first.
+  quelbrin::InstallLibraryAllocators();
+  enum { kRootsOption = 256, kAnySizeOption, kLineBufferedOption };
   constexpr option kOptions[] = {{"roots", no_argument, nullptr, kRootsOption},
                                  {"any-size", no_argument, nullptr, kAnySizeOption},
+                                 {"line-buffered", no_argument, nullptr, kLineBufferedOption},
                                  {"help", no_argument, nullptr, 'h'},
                                  {"version", no_argument, nullptr, 'V'},
                                  {nullptr, 0, nullptr, 0}};
@@ -138,6 +149,9 @@ int main(int argc, char** argv) {
         break;
       case kAnySizeOption:
         options.any_size = true;
+        break;
+      case kLineBufferedOption:
+        options.line_buffered = true;
         break;
       case 'h':
         return WriteAndExit(kHelp);
@@ -154,9 +168,10 @@ int main(int argc, char** argv) {
   // The prompts go to the terminal that the user types at: standard output
   // when it is that terminal, else standard error. With neither on a terminal
   // there is nowhere to show them, and the input is read as from a file.
-  options.line_buffered = isatty(STDOUT_FILENO) == 1;
+  const bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
+  if (output_is_terminal) options.line_buffered = true;
   if (isatty(STDIN_FILENO) == 1) {
-    if (options.line_buffered) {
+    if (output_is_terminal) {
       options.terminal = STDOUT_FILENO;
     } else if (isatty(STDERR_FILENO) == 1) {
       options.terminal = STDERR_FILENO;

@@ -397,6 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"AnySizeAlone", {"--any-size"}, false, 2, kNeedsRoots},
         CommandLine{"AnySizeWithAnOperand", {"--any-size", "-"}, false, 2, kNeedsRoots},
         CommandLine{"AnySizeWithRoots", {"--any-size", "--roots", "-"}, false, 0, ""},
+        CommandLine{"LineBuffered", {"--roots", "--line-buffered"}, false, 0, ""},
+        CommandLine{"LineBufferedTranscript", {"--line-buffered", "-"}, false, 0, ""},
         // A failed write of the help or version is trouble, not a refusal.
         CommandLine{"HelpOnAFullDevice", {"--help"}, true, 2, kNoSpace},
         CommandLine{"VersionOnAFullDevice", {"-V"}, true, 2, kNoSpace}),
