@@ -191,6 +191,17 @@ const InputFile& Degree2() {
   return file;
 }
 
+// A million lines, each refused at its second coefficient, so that each is
+// answered "error" and said on standard error.
+const InputFile& RefusedLines() {
+  static const InputFile file = [] {
+    std::string text;
+    for (int i = 0; i < 1000000; ++i) text += "2 1 x -1\n";
+    return InputFile(text);
+  }();
+  return file;
+}
+
 void BM_StartUp(benchmark::State& state) {
   static const InputFile empty("");
   RunOn(state, empty, {"--roots"}, 0);
@@ -199,6 +210,9 @@ void BM_Degree1000Transcript(benchmark::State& state) { RunOn(state, Degree1000(
 void BM_Degree1000Roots(benchmark::State& state) { RunOn(state, Degree1000(), {"--roots"}, 60); }
 void BM_Degree2Transcript(benchmark::State& state) { RunOn(state, Degree2(), {}, 1000000); }
 void BM_Degree2Roots(benchmark::State& state) { RunOn(state, Degree2(), {"--roots"}, 1000000); }
+void BM_RefusedRoots(benchmark::State& state) {
+  RunOn(state, RefusedLines(), {"--roots"}, 1000000);
+}
 
 // One equation of any size per run, as a whole process.
 void BM_AnySize(benchmark::State& state, const AnySizeRow& row) {
@@ -257,6 +271,11 @@ BENCHMARK(BM_Degree2Transcript)
     ->Iterations(1);
 BENCHMARK(BM_Degree2Roots)
     ->Name("Cli/1000000xDegree2/roots")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_RefusedRoots)
+    ->Name("Cli/1000000xRefused/roots")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

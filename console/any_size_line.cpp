@@ -60,6 +60,7 @@ void AnySizeLine::Begin() {
   degree_taken_ = false;
   built_ = false;
   verdict_ = Verdict::kBlank;
+  control_column_ = 0;
 }
 
 void AnySizeLine::Refuse(std::uint64_t column, std::string_view message) {
@@ -72,7 +73,10 @@ void AnySizeLine::Refuse(std::uint64_t column, std::string_view message) {
 void AnySizeLine::Take(std::string& token, std::uint64_t column, std::uint64_t end_column) {
   if (verdict_ == Verdict::kRefused) return;
   const std::string_view text = Trim(token);
-  if (text.empty()) return;
+  if (text.empty()) {
+    if (control_column_ == 0) control_column_ = column;
+    return;
+  }
   if (verdict_ == Verdict::kBlank) first_column_ = column;
   verdict_ = Verdict::kEquation;
   end_column_ = end_column;
@@ -96,6 +100,9 @@ void AnySizeLine::Take(std::string& token, std::uint64_t column, std::uint64_t e
 }
 
 AnySizeLine::Verdict AnySizeLine::End() {
+  // Where a degree is expected, Trim's empty text is not one.
+  if (verdict_ == Verdict::kBlank && control_column_ != 0)
+    Refuse(control_column_, kAnySizeLimits.bad_degree);
   if (verdict_ != Verdict::kEquation || built_) return verdict_;
   if (coefficients_.size() != static_cast<std::size_t>(degree_) + 1) {
     // The degree was accepted, and the equation lacks numbers.

@@ -22,7 +22,9 @@ namespace quelbrin {
 // first fault, with kAnySizeBadDegreeMessage, kNotAnIntegerMessage,
 // kZeroLeadingMessage, kExtraNumberMessage or MissingCoefficientsMessage; the
 // counts are checked in the same order as RootsLine checks them, so a line
-// within the window's limits is refused exactly where RootsLine refuses it.
+// within the window's limits is refused exactly where RootsLine refuses it. As
+// there, a line whose tokens Trim all leaves empty is not blank, and is
+// refused where its degree should stand.
 //
 // Memory grows with the coefficients that have come, never with the degree a
 // line claims: "4000000000 1" and "1000000 1" hold one coefficient each.
@@ -45,15 +47,15 @@ class AnySizeLine {
 
   // The next token of the line, every byte of it, its first byte at `column`
   // and its end just before `end_column`. A token that Trim leaves empty is
-  // ignored; after a fault the rest of the line is ignored. The bytes of
-  // `token` may be changed.
+  // ignored unless the line holds nothing else; after a fault the rest of the
+  // line is ignored. The bytes of `token` may be changed.
   void Take(std::string& token, std::uint64_t column, std::uint64_t end_column);
 
   // Refuses the line at `column` for a reason of the caller's, unless it is
   // refused already; `message` must outlive the refusal.
   void Refuse(std::uint64_t column, std::string_view message);
 
-  // After the last token of the line, and again at will: kBlank when it held no number,
+  // After the last token of the line, and again at will: kBlank when it held no token,
   // kEquation when it holds one whole equation (polynomial()), kRefused
   // otherwise (refusal()).
   Verdict End();
@@ -78,6 +80,8 @@ class AnySizeLine {
   Verdict verdict_ = Verdict::kBlank;
   std::uint64_t first_column_ = 0;
   std::uint64_t end_column_ = 0;
+  // The column of the line's first token that Trim leaves empty, 0 if none.
+  std::uint64_t control_column_ = 0;
   Refusal refusal_;
   std::string message_;
 };

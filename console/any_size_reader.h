@@ -15,8 +15,8 @@ namespace quelbrin {
 // Memory that a line needs grows with its numbers and its search, so running
 // out of it refuses the line with kOutOfMemoryMessage, at the token being
 // read or taken or at the line's first number for its search, and the input
-// goes on; what FLINT or GMP fail to allocate ends the process, as those
-// libraries do.
+// goes on; what FLINT or GMP fail to allocate ends the process, after the
+// answers before it (InstallLibraryAllocators).
 class AnySizeReader final : public LineModeReader {
  public:
   using LineModeReader::LineModeReader;

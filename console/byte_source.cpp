@@ -32,11 +32,6 @@ bool MayBeCutByTerminal(std::string_view line) {
   return line.size() >= kTerminalLineLimit;
 }
 
-bool IsTerminalLineLimit(std::string_view line) {
-  if (line.ends_with('\n')) line.remove_suffix(1);
-  return line.size() == kTerminalLineLimit;
-}
-
 DescriptorSource::DescriptorSource(int fd, std::function<void()> before_wait)
     : fd_(fd),
       terminal_(IsCanonicalTerminal(fd)),

@@ -16,9 +16,6 @@ inline constexpr std::size_t kTerminalLineLimit = 4095;
 // Whether `line`, as one read from a terminal in canonical mode returned it,
 // may have been cut short by the terminal.
 bool MayBeCutByTerminal(std::string_view line);
-// Whether `line` holds exactly kTerminalLineLimit bytes before its line feed,
-// as a cut line does.
-bool IsTerminalLineLimit(std::string_view line);
 
 // Where the console's input comes from: a file, a pipe, or a terminal.
 class ByteSource {

@@ -23,15 +23,28 @@ class Count {
 };
 
 // Lines on standard error, "quelbrin-cli: " and the text, each after
-// everything that was written to standard output before it.
+// everything that was written to standard output before it. They are
+// gathered as the output is and written out after it, so that a refusal per
+// line costs no write of its own; when standard error is the same file as
+// standard output (one terminal, or 2>&1) they go into the output itself and
+// keep their place among its lines.
 class Messages {
  public:
-  Messages(BufferedOutput& out, int err) : out_(out), err_(err) {}
+  // With `immediate`, each message is written at once.
+  Messages(BufferedOutput& out, int err, bool immediate);
   void Say(std::string_view text);
+  // Writes out the output, then the messages.
+  void Flush();
+  // As Flush, the whole lines only and without allocating; then says at
+  // once "FILE:LINE: out of memory", or "out of memory" when `file` is
+  // empty: for a process about to end for want of memory.
+  void SayOutOfMemory(std::string_view file, std::uint64_t line) noexcept;
 
  private:
   BufferedOutput& out_;
-  const int err_;
+  const bool merged_;
+  const bool immediate_;
+  BufferedOutput err_;
 };
 
 // "FILE:LINE:COLUMN: ", the place that starts a message about what the input

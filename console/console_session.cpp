@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "console/buffered_output.h"
 #include "console/byte_source.h"
 #include "console/console_messages.h"
+#include "console/library_memory.h"
 #include "console/line_editor.h"
 #include "console/mode_reader.h"
 #include "console/roots_reader.h"
@@ -37,18 +39,24 @@ std::unique_ptr<ModeReader> MakeReader(BufferedOutput& out, Messages& messages,
   return std::make_unique<RootsReader>(out, messages, options.line_buffered, options.terminal);
 }
 
-class Session {
+class Session final : public OutOfMemoryHandler {
  public:
   Session(int in, int out, int err, const ConsoleOptions& options)
       : in_(in),
         options_(options),
         out_(out),
-        messages_(out_, err),
-        reader_(MakeReader(out_, messages_, options)) {}
+        messages_(out_, err, options.line_buffered),
+        reader_(MakeReader(out_, messages_, options)),
+        previous_handler_(SetOutOfMemoryHandler(this)) {}
+  ~Session() { SetOutOfMemoryHandler(previous_handler_); }
 
-  int Run();
+  // Run, and when it runs out of memory what BeforeOutOfMemoryExit does.
+  int RunWithinMemory();
+  // Writes out what was answered and says where the input stood.
+  void BeforeOutOfMemoryExit() noexcept override { messages_.SayOutOfMemory(source_, line_); }
 
  private:
+  int Run();
   void ReadFile(const std::string& name);
   void ReadStandardInput();
   void ReadSource(ByteSource& source, std::string_view name, bool typed);
@@ -60,8 +68,12 @@ class Session {
   BufferedOutput out_;
   Messages messages_;
   const std::unique_ptr<ModeReader> reader_;
+  OutOfMemoryHandler* const previous_handler_;
   bool intro_shown_ = false;
   bool failed_ = false;  // a file could not be opened or read
+  // The source being read ("" before the first) and its line at hand.
+  std::string_view source_;
+  std::uint64_t line_ = 0;
 };
 
 void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) {
@@ -69,7 +81,8 @@ void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) 
   reader.BeginSource(name, typed);
   TokenReader tokens(source);
   Token token;
-  std::uint64_t line = 1;
+  source_ = name;
+  line_ = 1;
   for (;;) {
     const TokenReader::Item item = reader.Next(tokens, token);
     if (out_.error() != 0) return;
@@ -83,14 +96,14 @@ void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) 
       failed_ = true;
       return;
     }
-    reader.EndLine(line);
+    reader.EndLine(line_);
     if (item == TokenReader::Item::kEnd) return;
-    ++line;
+    ++line_;
   }
 }
 
 void Session::BeforeTerminalRead() {
-  out_.Flush();
+  messages_.Flush();
   if (options_.output == ConsoleOutput::kTranscript && !intro_shown_) {
     intro_shown_ = true;
     std::string intro;
@@ -104,7 +117,7 @@ void Session::BeforeTerminalRead() {
 
 void Session::ReadStandardInput() {
   if (options_.terminal < 0) {
-    DescriptorSource source(in_, [this] { out_.Flush(); });
+    DescriptorSource source(in_, [this] { messages_.Flush(); });
     ReadSource(source, kStandardInput, false);
     return;
   }
@@ -112,8 +125,9 @@ void Session::ReadStandardInput() {
           in_, options_.terminal, [this] { return reader_->Prompt(); },
           [this] { BeforeTerminalRead(); })) {
     ReadSource(*editor, kStandardInput, true);
-    // Ctrl+D leaves the cursor on the line it was typed at.
-    WriteAll(options_.terminal, "\n");
+    // Ctrl+D, which ends only an empty line, leaves the cursor after the
+    // prompt, if there is one.
+    if (!reader_->Prompt().empty()) WriteAll(options_.terminal, "\n");
     return;
   }
   // No line editor: the terminal holds each line, and shows the prompt only
@@ -138,7 +152,7 @@ void Session::ReadFile(const std::string& name) {
     failed_ = true;
     return;
   }
-  DescriptorSource source(fd, [this] { out_.Flush(); });
+  DescriptorSource source(fd, [this] { messages_.Flush(); });
   ReadSource(source, name, false);
   close(fd);
 }
@@ -154,19 +168,30 @@ int Session::Run() {
   }
   out_.Flush();
 
-  bool failed = failed_;
+  int status = failed_ ? kExitTrouble : 0;
   if (out_.error() != 0) {
     messages_.Say(SystemError("standard output", out_.error()));
-    failed = true;
+    status = kExitTrouble;
   }
-  if (reader_->Finish()) failed = true;
-  return failed ? 1 : 0;
+  if (reader_->Finish() && status == 0) status = kExitRefused;
+  messages_.Flush();
+  return status;
+}
+
+int Session::RunWithinMemory() {
+  try {
+    return Run();
+  } catch (const std::bad_alloc&) {
+    // Memory that the mode could not turn into a refused line.
+    BeforeOutOfMemoryExit();
+    return kExitTrouble;
+  }
 }
 
 }  // namespace
 
 int RunConsoleSession(int in, int out, int err, const ConsoleOptions& options) {
-  return Session(in, out, err, options).Run();
+  return Session(in, out, err, options).RunWithinMemory();
 }
 
 }  // namespace quelbrin

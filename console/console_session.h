@@ -16,9 +16,19 @@ enum class ConsoleOutput {
   kRoots,
 };
 
+// The exit statuses other than 0. As with grep, cmp and diff, 1 is an answer
+// about the input (it holds what was refused, or ends inside an equation) and
+// 2 is trouble (a usage error, a file that could not be read, output that
+// could not be written): a script can tell bad data from a run that did not
+// finish its work. Trouble outranks refusals, as grep's status 2 outranks 1,
+// since the answers of a run in trouble are not all there.
+inline constexpr int kExitRefused = 1;
+inline constexpr int kExitTrouble = 2;
+
 struct ConsoleOptions {
   ConsoleOutput output = ConsoleOutput::kTranscript;
-  // Standard output is a terminal: every line of output is written at once.
+  // Every line of output and every message is written at once, as when
+  // standard output is a terminal or with --line-buffered.
   bool line_buffered = false;
   // When `in` is a terminal that the user types at, the descriptor of that
   // terminal for the prompts, the introduction and the bell: standard output
@@ -45,15 +55,21 @@ struct ConsoleOptions {
 // Output goes to `out`; each message goes to `err` as one line, after
 // everything written to `out` before it, and names the place of what it
 // refuses: "quelbrin-cli: FILE:LINE:COLUMN: message", FILE being "-" for
-// `in`. Unless line-buffered, output is written in large blocks and whenever
-// the input has nothing more ready, so that a program that writes one
-// equation into a pipe gets its answer before it writes the next.
+// `in`. Unless line-buffered, output and messages are written in large
+// blocks and whenever the input has nothing more ready, so that a program
+// that writes one equation into a pipe gets its answer before it writes the
+// next; every write ends at a line end (BufferedOutput).
 //
-// Returns the exit status: 0 when every file could be read, nothing was
-// refused, the output could be written and, in the transcript mode, the input
-// ended between equations; 1 otherwise, with a line on `err` saying why.
-// Memory that the mode cannot turn into a refused line throws std::bad_alloc
-// out of it; whatever was written before is correct.
+// Returns the exit status, with a line on `err` for each reason: 0 when every
+// file could be read, nothing was refused, the output could be written and,
+// in the transcript mode, the input ended between equations; kExitTrouble
+// when a file could not be read or the output could not be written;
+// kExitRefused otherwise. Memory that the mode cannot turn into a refused
+// line ends the session: the whole lines answered are written out,
+// "quelbrin-cli: FILE:LINE: out of memory" names the line at hand, and the
+// status is kExitTrouble. While the session runs it is the
+// OutOfMemoryHandler (InstallLibraryAllocators), which does the same for an
+// allocation of GMP or FLINT that fails, before the process ends.
 int RunConsoleSession(int in, int out, int err, const ConsoleOptions& options);
 
 }  // namespace quelbrin

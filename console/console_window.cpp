@@ -18,7 +18,10 @@ void ConsoleWindow::AppendLine(const std::string& text) {
 }
 
 void ConsoleWindow::Beep() {
-  if (bell_ >= 0) WriteAll(bell_, "\a");
+  if (bell_ < 0) return;
+  // The bell after the messages before it, as the user reads them.
+  messages_.Flush();
+  WriteAll(bell_, "\a");
 }
 
 void ConsoleWindow::ShowMessage(const std::string& text) {

@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <histedit.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
@@ -19,9 +21,13 @@ struct Libedit {
   decltype(&el_init) init = nullptr;
   decltype(&el_end) end = nullptr;
   decltype(&el_set) set = nullptr;
+  decltype(&el_wset) wide_set = nullptr;
   decltype(&el_get) get = nullptr;
   decltype(&el_source) source = nullptr;
   decltype(&el_gets) gets = nullptr;
+  decltype(&el_line) line = nullptr;
+  decltype(&el_cursor) cursor = nullptr;
+  decltype(&el_deletestr) delete_before = nullptr;
   decltype(&::history_init) history_init = nullptr;
   decltype(&::history_end) history_end = nullptr;
   decltype(&::history) history = nullptr;
@@ -57,9 +63,11 @@ const Libedit* LoadLibedit() {
     if (library == nullptr) return nullptr;
     static Libedit libedit;
     if (Resolve(library, "el_init", libedit.init) && Resolve(library, "el_end", libedit.end) &&
-        Resolve(library, "el_set", libedit.set) && Resolve(library, "el_get", libedit.get) &&
-        Resolve(library, "el_source", libedit.source) &&
-        Resolve(library, "el_gets", libedit.gets) &&
+        Resolve(library, "el_set", libedit.set) && Resolve(library, "el_wset", libedit.wide_set) &&
+        Resolve(library, "el_get", libedit.get) && Resolve(library, "el_source", libedit.source) &&
+        Resolve(library, "el_gets", libedit.gets) && Resolve(library, "el_line", libedit.line) &&
+        Resolve(library, "el_cursor", libedit.cursor) &&
+        Resolve(library, "el_deletestr", libedit.delete_before) &&
         Resolve(library, "history_init", libedit.history_init) &&
         Resolve(library, "history_end", libedit.history_end) &&
         Resolve(library, "history", libedit.history))
@@ -68,6 +76,27 @@ const Libedit* LoadLibedit() {
     return nullptr;
   }();
   return loaded;
+}
+
+// Ctrl+D as the terminal's own end of file, which cat shows nothing of: on an
+// empty line it ends the input; elsewhere it does what libedit's own binding,
+// em-delete-or-list, does without completion: deletes the character under the
+// cursor, or refuses at the end of the line. libedit's binding would also show
+// "^D" where the input ends.
+unsigned char EndOfInputOrDelete(editline* editor, int) {
+  const Libedit& libedit = *LoadLibedit();
+  const LineInfo* line = libedit.line(editor);
+  if (line->buffer == line->lastchar) return CC_EOF;
+  if (line->cursor == line->lastchar) return CC_ERROR;
+  libedit.cursor(editor, 1);
+  libedit.delete_before(editor, 1);
+  return CC_REFRESH;
+}
+
+// How many bytes the terminal `fd` holds for reading, 0 if it cannot tell.
+std::size_t BytesHeld(int fd) {
+  int held = 0;
+  return ioctl(fd, FIONREAD, &held) == 0 && held > 0 ? static_cast<std::size_t>(held) : 0;
 }
 
 FILE* OpenDuplicate(int fd, const char* mode) {
@@ -104,11 +133,24 @@ std::unique_ptr<LineEditorSource> LineEditorSource::Open(int in, int out,
   libedit->set(source->editor_, EL_CLIENTDATA, source.get());
   libedit->set(source->editor_, EL_PROMPT, &LineEditorSource::PromptOf);
   libedit->set(source->editor_, EL_EDITOR, "emacs");
+  // Tab, which libedit keeps for completion and else refuses, types a tab,
+  // which separates numbers as in a file or a pipe: "1<Tab>2" is not "12".
+  libedit->set(source->editor_, EL_BIND, "^I", "ed-insert", nullptr);
+  // The wide call keeps the name and help as given, where el_set would keep
+  // copies that libedit never frees.
+  libedit->wide_set(source->editor_, EL_ADDFN, L"quelbrin-end-of-input",
+                    L"End the input on an empty line, else delete the character under the cursor",
+                    &EndOfInputOrDelete);
+  libedit->set(source->editor_, EL_BIND, "^D", "quelbrin-end-of-input", nullptr);
   libedit->set(source->editor_, EL_HIST, libedit->history, source->history_);
   // libedit puts the terminal back in order before a signal ends the program.
   libedit->set(source->editor_, EL_SIGNAL, 1);
   libedit->source(source->editor_, nullptr);
   source->KeepEditing();
+  // Once the editor has the terminal, what the terminal held of the keys
+  // typed before (in its own line editing, with its line length limit) comes
+  // first; everything after that the editor reads itself.
+  source->held_ = BytesHeld(in);
   return source;
 }
 
@@ -153,9 +195,14 @@ bool LineEditorSource::Read(std::string_view& bytes) {
   }
   KeepEditing();
   bytes = std::string_view(line, static_cast<std::size_t>(count));
-  // With editing, a line is cut only if it came while the terminal still held
-  // it, before the editor started, and then it has exactly the limit's length.
-  cut_ = edit == 0 ? MayBeCutByTerminal(bytes) : IsTerminalLineLimit(bytes);
+  // Without editing, the terminal holds every line. With it, only the bytes
+  // typed before the editor started can have been cut, and a line is judged
+  // by what of it the terminal held, which is all of a line typed then. The
+  // editor reads the keys that the terminal held one by one, so each counts
+  // once, as the byte it makes.
+  const std::size_t held = std::min(held_, bytes.size());
+  held_ -= held;
+  cut_ = MayBeCutByTerminal(edit == 0 ? bytes : bytes.substr(0, held));
   if (bytes.find_first_not_of(" \t\r\n") != std::string_view::npos) {
     HistEvent event;
     libedit_.history(history_, &event, H_ENTER, line);

@@ -23,7 +23,10 @@ struct Libedit;
 // user's ~/.editrc (or $EDITRC) is read, so key bindings can be changed, and
 // editing turned off ("edit off"): the terminal then holds the line itself,
 // with its line length limit, and a line that may have been cut is marked as
-// DescriptorSource marks one.
+// DescriptorSource marks one. So is a line typed before the editor started,
+// which the terminal held; any other line is the editor's own, never cut.
+// Tab types a tab, as in a file, and Ctrl+D on an empty line ends the input
+// without showing itself, as the terminal's own end of file does.
 class LineEditorSource final : public ByteSource {
  public:
   // `in` is the terminal; the prompt and the line being edited are shown on
@@ -55,6 +58,9 @@ class LineEditorSource final : public ByteSource {
   FILE* out_ = nullptr;
   editline* editor_ = nullptr;
   history* history_ = nullptr;
+  // How many bytes of the input the terminal still held when the editor
+  // started, less those of the lines read since.
+  std::size_t held_ = 0;
   bool ended_ = false;
   bool cut_ = false;
   int error_ = 0;

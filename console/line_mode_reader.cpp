@@ -15,16 +15,18 @@ void LineModeReader::BeginSource(std::string_view name, bool typed) {
 void LineModeReader::BreakLine() {
   if (!LineHasNumbers()) return;
   refused_lines_.Add();
-  out_.Write(kRefusedLine);
-  out_.Write("\n");
+  out_.WriteLine(kRefusedLine);
 }
 
 void LineModeReader::WriteRefusedLine(std::uint64_t line, const RootsLine::Refusal& refusal) {
   refused_lines_.Add();
-  out_.Write(kRefusedLine);
-  out_.Write("\n");
+  out_.WriteLine(kRefusedLine);
   messages_.Say(Place(name_, line, refusal.column) + std::string(refusal.message));
-  if (typed_) WriteAll(terminal_, "\a");
+  if (typed_) {
+    // The bell after the message, as the user reads them.
+    messages_.Flush();
+    WriteAll(terminal_, "\a");
+  }
 }
 
 bool LineModeReader::Finish() {

@@ -24,7 +24,10 @@ void RootsLine::Refuse(std::uint64_t column, std::string_view message) {
 void RootsLine::Take(std::string_view token, std::uint64_t column, std::uint64_t end_column) {
   if (verdict_ == Verdict::kRefused) return;
   const std::string_view text = Trim(token);
-  if (text.empty()) return;
+  if (text.empty()) {
+    if (control_column_ == 0) control_column_ = column;
+    return;
+  }
   verdict_ = Verdict::kEquation;
   end_column_ = end_column;
   if (step_ == 0) {
@@ -45,6 +48,9 @@ void RootsLine::Take(std::string_view token, std::uint64_t column, std::uint64_t
 }
 
 RootsLine::Verdict RootsLine::End() {
+  // Where a degree is expected, Trim's empty text is not one.
+  if (verdict_ == Verdict::kBlank && control_column_ != 0)
+    Refuse(control_column_, kWindowLimits.bad_degree);
   if (verdict_ == Verdict::kEquation && step_ != equation_.Degree + 2) {
     // The degree was accepted, so step_ >= 1 and the equation lacks numbers.
     message_ = MissingCoefficientsMessage(equation_.Degree);

@@ -19,7 +19,11 @@ std::string MissingCoefficientsMessage(std::int32_t degree);
 // line is refused at its first fault, with the dialogue's message for that
 // step. A line that ends early or goes on after the constant term is refused
 // as well, with one of the messages above; unlike the dialogue, nothing
-// carries over from one line to the next.
+// carries over from one line to the next. A line is blank only when it holds
+// no token at all: one whose tokens Trim all leaves empty (control bytes
+// alone, such as ESC or NUL) is not an equation, and is refused where its
+// degree should stand, so that every line that a script counts as holding
+// something gets its output line.
 //
 // The line is given a token at a time, so that a line of any length needs no
 // more memory than its equation.
@@ -35,15 +39,17 @@ class RootsLine {
   void Begin() {
     step_ = 0;
     verdict_ = Verdict::kBlank;
+    control_column_ = 0;
   }
 
   // The next token of the line, as the console keeps it (AppendTokenBytes),
   // its first byte at `column` and its end just before `end_column`. A token
-  // that Trim leaves empty is ignored, as the dialogue ignores an empty field;
-  // after a fault the rest of the line is ignored.
+  // that Trim leaves empty is ignored, as the dialogue ignores an empty field,
+  // unless the line holds nothing else; after a fault the rest of the line is
+  // ignored.
   void Take(std::string_view token, std::uint64_t column, std::uint64_t end_column);
 
-  // After the last token of the line: kBlank when it held no number,
+  // After the last token of the line: kBlank when it held no token,
   // kEquation when it holds one whole equation (equation()), kRefused
   // otherwise (refusal()).
   Verdict End();
@@ -62,6 +68,8 @@ class RootsLine {
   std::int32_t step_ = 0;
   Verdict verdict_ = Verdict::kBlank;
   std::uint64_t end_column_ = 0;
+  // The column of the line's first token that Trim leaves empty, 0 if none.
+  std::uint64_t control_column_ = 0;
   Refusal refusal_;
   std::string message_;
 };

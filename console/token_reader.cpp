@@ -58,8 +58,23 @@ bool TokenReader::Fill() {
   at_ = 0;
   bytes_ = {};
   const bool filled = source_.Read(bytes_);
+  if (filled && at_source_start_) SkipByteOrderMark();
   cut_ = filled && source_.cut();
   return filled;
+}
+
+void TokenReader::SkipByteOrderMark() {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  at_source_start_ = false;
+  if (bytes_.size() < kMark.size() && kMark.starts_with(bytes_)) {
+    // A pipe may bring the mark a byte at a time.
+    start_.assign(bytes_);
+    std::string_view more;
+    while (start_.size() < kMark.size() && kMark.starts_with(start_) && source_.Read(more))
+      start_.append(more);
+    bytes_ = start_;
+  }
+  if (bytes_.starts_with(kMark)) at_ = kMark.size();
 }
 
 bool TokenReader::OnlySeparatorsLeft() const {

@@ -41,8 +41,11 @@ struct Token {
 // Splits the bytes of a source into tokens separated by blanks, tabs, line
 // feeds, vertical tabs, form feeds and carriage returns (the white space of
 // the C locale), and tells where each line ends. Any other byte, a NUL or an
-// invalid UTF-8 sequence included, belongs to a token. The end of the input
-// ends a token and a line; a token that a failed read interrupts is dropped.
+// invalid UTF-8 sequence included, belongs to a token. A UTF-8 byte-order mark
+// (EF BB BF) that the source starts with is skipped: it marks the encoding of
+// a file, and is no part of its first line nor of its columns. The end of the
+// input ends a token and a line; a token that a failed read interrupts is
+// dropped.
 class TokenReader {
  public:
   enum class Item { kToken, kLineEnd, kEnd };
@@ -60,13 +63,18 @@ class TokenReader {
 
  private:
   bool Fill();
+  // Skips the byte-order mark that bytes_, the source's first bytes, may
+  // start with, reading on while they are a part of one.
+  void SkipByteOrderMark();
   // Whether only separators follow in the bytes at hand.
   bool OnlySeparatorsLeft() const;
 
   ByteSource& source_;
   std::string_view bytes_;
   std::size_t at_ = 0;
-  bool cut_ = false;  // the source's cut() for the bytes at hand
+  bool cut_ = false;             // the source's cut() for the bytes at hand
+  bool at_source_start_ = true;  // nothing has been read yet
+  std::string start_;            // the source's first bytes, when they came in pieces
   std::uint64_t line_ = 1;
   std::uint64_t column_ = 1;  // of the byte at hand
 };

@@ -1,8 +1,9 @@
 // The line mode without the window's limits, through the whole console
 // session: the same answers as the bounded line mode where both apply, the
 // refusals of lines that are not one equation, planted roots of any size
-// listed exactly, the files read in turn, and a line too large for the
-// memory refused instead of ending the program.
+// listed exactly, the files read in turn, a line too large for the memory
+// refused instead of ending the program, and the answers before a line that
+// the libraries run out of memory on kept whole.
 
 #include <flint/flint.h>
 #include <flint/fmpq.h>
@@ -12,6 +13,7 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,6 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "+001 -0002 \x01+14\n2\t1\t0\t-1\r\n1 1\r\n\n \t\n",
                  "7/1\n1/1 -1/1\nerror\n",
                  {"-:3:4: " + MissingCoefficientsMessage(1), "1 line(s) were refused"}},
+        // As in the bounded line mode, whatever the length of the control bytes.
+        LineCase{"ControlBytesAloneAreNotBlank",
+                 std::string("\x1b\n\0\n\t\x01\x02\n2 1 0 -1 \x1b\n", 19) +
+                     std::string(100000, '\x01') + "\n",
+                 "error\nerror\nerror\n1/1 -1/1\nerror\n",
+                 {"-:1:1: " + kBadDegree, "-:2:1: " + kBadDegree, "-:3:9: " + kBadDegree,
+                  "-:5:1: " + kBadDegree, "4 line(s) were refused"}},
+        LineCase{"ByteOrderMarkAtTheStartIsSkipped",
+                 "\xEF\xBB\xBF"
+                 "1 2 x\n\xEF\xBB\xBF"
+                 "1 2 3\n",
+                 "error\nerror\n",
+                 {"-:1:5: " + kNotAnInteger, "-:2:1: " + kBadDegree, "2 line(s) were refused"}},
         LineCase{"ColumnsCountTabStops",
                  "1\t\t2\t3 x\n",
                  "error\n",
@@ -225,31 +240,78 @@ TEST(AnySizeLines, PlantedRootsOfAnySizeComeOutExactly) {
 #endif
 #endif
 
-TEST(AnySizeLines, ANumberTooLongForTheMemoryRefusesItsLineOnly) {
+// A row of the address-space table: quelbrin-cli --roots --any-size under a
+// limit of its address space, fed through a pipe with `head`, then `mib` MiB
+// of the digit 7, then `tail`.
+struct MemoryCase {
+  const char* name;
+  rlim_t limit;  // bytes
+  std::string head;
+  int mib;
+  std::string tail;
+  std::string out;
+  std::vector<std::string> messages;
+  int status;
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
+
+// `count` copies of `line`.
+std::string Repeated(const std::string& line, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line;
+  return text;
+}
+
+class AnySizeMemory : public testing::TestWithParam<MemoryCase> {};
+
+TEST_P(AnySizeMemory, WhatWasAnsweredStaysWhole) {
 #ifdef QUELBRIN_ASAN
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
 #else
-  // quelbrin-cli under a 160 MiB address-space limit, given a coefficient of
-  // 256 MiB of digits through a pipe: the line is refused, the next one is
-  // still answered.
+  const MemoryCase& c = GetParam();
   Command cli;
   cli.args = {QUELBRIN_CLI, "--roots", "--any-size"};
-  cli.address_space = rlim_t{160} << 20;
+  cli.address_space = c.limit;
   const std::string digits(1 << 20, '7');
   cli.feed = [&](Child& child) {
-    bool written = child.Write("1 ");
-    for (int i = 0; i < 256 && written; ++i) written = child.Write(digits);
-    return written && child.Write(" 1\n1 1 1\n");
+    bool written = child.Write(c.head);
+    for (int i = 0; i < c.mib && written; ++i) written = child.Write(digits);
+    return written && child.Write(c.tail);
   };
   const Finished run = RunCommand(cli);
   EXPECT_TRUE(run.input_written);
   ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal;
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "error\n-1/1\n");
-  EXPECT_EQ(run.err,
-            Messages({"-:1:3: " + std::string(kOutOfMemoryMessage), "1 line(s) were refused"}));
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, Messages(c.messages));
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, AnySizeMemory,
+    testing::Values(
+        // The number is the console's own to keep: the line is refused, the
+        // next one is still answered.
+        MemoryCase{"ANumberTooLongRefusesItsLineOnly",
+                   rlim_t{160} << 20,
+                   "1 ",
+                   256,
+                   " 1\n1 1 1\n",
+                   "error\n-1/1\n",
+                   {"-:1:3: " + std::string(kOutOfMemoryMessage), "1 line(s) were refused"},
+                   kExitRefused},
+        // GMP or FLINT runs out on the number: the process ends, after the
+        // answers gathered before, whole, and names the line.
+        MemoryCase{"TheLibrariesRunOutAfterAThousandAnswers",
+                   rlim_t{120000} << 10,
+                   Repeated("1 2 4\n", 1000) + "1 1 ",
+                   30,
+                   "\n",
+                   Repeated("-2/1\n", 1000),
+                   {"-:1001: out of memory"},
+                   kExitTrouble}),
+    [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quelbrin

@@ -1,8 +1,10 @@
 // The line mode as a script reads it: output line k answers the k-th line of
-// the input that holds a number, whatever was refused, and each refusal names
+// the input that is not blank, whatever was refused, and each refusal names
 // its file, line and column. Also the files read in turn.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -20,6 +22,8 @@ const std::string kBadDegree(kBadDegreeMessage);
 const std::string kBadCoefficient(kBadCoefficientMessage);
 const std::string kZeroLeading(kZeroLeadingMessage);
 const std::string kExtraNumber(kExtraNumberMessage);
+// A UTF-8 byte-order mark.
+const std::string kMark = "\xEF\xBB\xBF";
 
 class LineModeTest : public testing::TestWithParam<LineCase> {};
 
@@ -61,12 +65,24 @@ INSTANTIATE_TEST_SUITE_P(
                              "2 x 0 y 1 2 3\n",
                              "error\n",
                              {"-:1:3: " + kBadCoefficient, "1 line(s) were refused"}},
-                    // Lines are counted in the file, blank ones too; a line of control
-                    // bytes holds no number, as the dialogue ignores a field of them.
+                    // Lines are counted in the file, blank ones too.
                     LineCase{"BlankLinesAreSkippedButCounted",
-                             "\n  \n\t\x01\n2 1 0 -1\n\n1 x\n\n",
+                             "\n  \n\t\v\f\r\n2 1 0 -1\n\n1 x\n\n",
                              "1/1 -1/1\nerror\n",
                              {"-:6:3: " + kBadCoefficient, "1 line(s) were refused"}},
+                    // A line of control bytes alone holds no number, but it is not
+                    // blank: a script that pairs lines counts it.
+                    LineCase{"ControlBytesAloneAreNotBlank",
+                             std::string("\x1b\n\0\n\t\x01\x02\n", 8),
+                             "error\nerror\nerror\n",
+                             {"-:1:1: " + kBadDegree, "-:2:1: " + kBadDegree,
+                              "-:3:9: " + kBadDegree, "3 line(s) were refused"}},
+                    // However long; beside numbers such a token is ignored, as the
+                    // dialogue ignores a field of them.
+                    LineCase{"LongControlLineIsNotBlank",
+                             std::string(100, '\x01') + "\n2 1 0 -1 \x1b\n",
+                             "error\n1/1 -1/1\n",
+                             {"-:1:1: " + kBadDegree, "1 line(s) were refused"}},
                     LineCase{"CarriageReturnsEndNoNumber",
                              "2 1 0 -1\r\n1 1\r\n1 2 3\r\n",
                              "1/1 -1/1\nerror\n-3/2\n",
@@ -81,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                              "1\t\t2\t3 x\n",
                              "error\n",
                              {"-:1:27: " + kExtraNumber, "1 line(s) were refused"}},
+                    // A byte-order mark starts the input only: it is no part of the
+                    // first line, and anywhere else it is a byte like any other.
+                    LineCase{"ByteOrderMarkAtTheStartIsSkipped",
+                             kMark + "1 2 3\n" + kMark + "1 2 3\n",
+                             "-3/2\nerror\n",
+                             {"-:2:1: " + kBadDegree, "1 line(s) were refused"}},
                     LineCase{"NumbersAsTheDialogueReadsThem", "+001 -0002 \x01+14\n", "7/1\n", {}}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
@@ -120,10 +142,41 @@ TEST_F(Files, UnreadableFilesAreReportedAndTheOthersStillRead) {
             Messages({first + ":2:3: " + kBadCoefficient, missing + ": No such file or directory",
                       dir_ + ": Is a directory", last + ":2:6: " + MissingCoefficientsMessage(2),
                       "2 line(s) were refused"}));
-  EXPECT_EQ(run.status, 1);
-  // Unreadable files alone make the status 1 as well.
-  EXPECT_EQ(Run({first, missing}, {}).status, 1);
+  // A file that could not be read is trouble, which outranks the refusals.
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(Run({first, missing}, {}).status, 2);
   EXPECT_EQ(Run({Write("good", "1 2 3\n")}, RootsMode()).status, 0);
+}
+
+TEST_F(Files, EachFileAndStandardInputMayStartWithAByteOrderMark) {
+  const std::string head = Write("head", kMark + "1 2");
+  const std::string tail = Write("tail", kMark + " -4\n");
+  const SessionResult roots = Run({head, "-", tail}, RootsMode(), kMark + "1 2 3\n");
+  EXPECT_EQ(roots.out, "error\n-3/2\nerror\n");
+  EXPECT_EQ(roots.err, Messages({head + ":1:4: " + MissingCoefficientsMessage(1),
+                                 tail + ":1:2: " + kBadDegree, "2 line(s) were refused"}));
+  const SessionResult transcript = Run({head, tail}, {});
+  EXPECT_EQ(transcript.out, RunSession("1 2 -4\n", {}).out);
+  EXPECT_EQ(transcript.status, 0) << transcript.err;
+}
+
+TEST_F(Files, OutputThatCannotBeWrittenIsTrouble) {
+  // In both modes, with refused input or without: what failed is the run.
+  const std::string good = Write("good", "1 2 3\n");
+  const std::string refused = Write("refused", "1 x\n");
+  for (const ConsoleOptions& mode : {ConsoleOptions{}, RootsMode()}) {
+    for (const std::string& file : {good, refused}) {
+      ConsoleOptions options = mode;
+      options.files = {file};
+      const Descriptor full(open("/dev/full", O_WRONLY | O_CLOEXEC)), err = MemoryFile();
+      ASSERT_GE(full.get(), 0);
+      EXPECT_EQ(RunConsoleSession(STDIN_FILENO, full.get(), err.get(), options), 2) << file;
+      const std::string messages = Contents(err.get());
+      EXPECT_NE(messages.find("quelbrin-cli: standard output: No space left on device\n"),
+                std::string::npos)
+          << messages;
+    }
+  }
 }
 
 TEST_F(Files, TheEndOfAFileEndsItsLastLine) {

@@ -1,16 +1,22 @@
 // The console front end as a script sees it: tokens of any size and content,
-// messages in order with the output, bounded memory, and an answer to every
-// equation while the pipe that feeds it stays open.
+// messages in order with the output, bounded memory, an answer to every
+// equation while the pipe that feeds it stays open, and whole lines from
+// processes that write to one pipe or file at once.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +86,61 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenRow{"TwoSigns", "+-" + kZeros + "1"}),
     RowName);
 
+// A source that gives its bytes in the pieces it was made of, as a pipe may.
+class PiecesSource final : public ByteSource {
+ public:
+  explicit PiecesSource(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {}
+  bool Read(std::string_view& bytes) override {
+    if (next_ == pieces_.size()) return false;
+    bytes = pieces_[next_++];
+    return true;
+  }
+  int error() const override { return 0; }
+
+ private:
+  std::vector<std::string> pieces_;
+  std::size_t next_ = 0;
+};
+
+// A row of the split table: a source's pieces, and its tokens as "text@column"
+// each followed by a blank, with "| " at each line end.
+struct SplitRow {
+  const char* name;
+  std::vector<std::string> pieces;
+  std::string tokens;
+};
+
+void PrintTo(const SplitRow& row, std::ostream* os) { *os << row.name; }
+
+class TokenSplit : public testing::TestWithParam<SplitRow> {};
+
+TEST_P(TokenSplit, TokensAndTheirColumns) {
+  PiecesSource source(GetParam().pieces);
+  TokenReader reader(source);
+  std::string tokens;
+  Token token;
+  for (TokenReader::Item item; (item = reader.Next(token)) != TokenReader::Item::kEnd;)
+    tokens += item == TokenReader::Item::kToken
+                  ? token.text + "@" + std::to_string(token.column) + " "
+                  : std::string("| ");
+  EXPECT_EQ(tokens, GetParam().tokens);
+}
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, TokenSplit,
+    testing::Values(
+        SplitRow{"ByteOrderMarkIsSkipped", {kByteOrderMark + "1 2\n3"}, "1@1 2@3 | 3@1 "},
+        SplitRow{"ByteOrderMarkAByteAtATime", {"\xEF", "\xBB", "\xBF", "1\n"}, "1@1 | "},
+        SplitRow{"ByteOrderMarkAlone", {kByteOrderMark}, ""},
+        SplitRow{"StartOfAMarkIsAToken", {"\xEF", "\xBB", "x\n"}, "\xEF\xBBx@1 | "},
+        SplitRow{"StartOfAMarkAtTheEnd", {"\xEF\xBB"}, "\xEF\xBB@1 "},
+        SplitRow{"ByteOrderMarkLaterIsAToken",
+                 {"1 ", kByteOrderMark + "2\n"},
+                 "1@1 " + kByteOrderMark + "2@3 | "}),
+    [](const testing::TestParamInfo<SplitRow>& info) { return std::string(info.param.name); });
+
 class ConsoleOddTokens : public testing::TestWithParam<TokenRow> {};
 
 TEST_P(ConsoleOddTokens, AreOneRefusalEach) {
@@ -124,6 +185,17 @@ TEST(ConsoleTokens, MessagesStayInOrderWithTheOutput) {
       << transcript;
   EXPECT_TRUE(transcript.ends_with("\n0\nquelbrin-cli: 2 submission(s) were refused\n"))
       << transcript;
+
+  // The same file through two descriptors of their own that append to it, as
+  // `>>f 2>>f` gives them: the messages still keep their place.
+  const TemporaryFolder folder("quelbrin-order");
+  const std::string path = folder.Path("both");
+  const Descriptor out(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600)),
+      err(open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC)),
+      in = MemoryFile("1 2 -4\nx\n2 1 y 0 -1\n2 1 0 -1\n1 1 0\n");
+  EXPECT_EQ(RunConsoleSession(in.get(), out.get(), err.get(), RootsMode()), 1);
+  const Descriptor both(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  EXPECT_EQ(Contents(both.get()), roots);
 }
 
 TEST(ConsoleTokens, MemoryStaysBoundedOnAnEndlessToken) {
@@ -261,6 +333,142 @@ INSTANTIATE_TEST_SUITE_P(
               " \nСтепень уравнения: 1\n1 коэффициент уравнения равен: 1\n"
               "0 коэффициент уравнения равен: 0\n \nРациональные корни этого уравнения:\n0\n"}}}),
     [](const testing::TestParamInfo<PipeSession>& info) { return std::string(info.param.name); });
+
+TEST(BufferedOutputBlocks, EachWriteEndsAtALineEnd) {
+  // A socket that keeps each write a packet of its own, so that every write
+  // is seen as it was made; on a socket a block is at most PIPE_BUF bytes.
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+  const Descriptor writing(ends[0]), reading(ends[1]);
+  std::vector<std::string> packets;
+  std::thread reader([&] {
+    std::vector<char> packet(1 << 18);
+    for (ssize_t got; (got = read(reading.get(), packet.data(), packet.size())) > 0;)
+      packets.emplace_back(packet.data(), static_cast<std::size_t>(got));
+  });
+  // Lines of 0 to 300 bytes, given in pieces that end anywhere, and among
+  // them lines longer than a block.
+  std::mt19937 rng(24);
+  std::string written;
+  {
+    BufferedOutput out(writing.get());
+    for (int i = 0; i < 5000; ++i) {
+      std::string line(i % 1000 == 999 ? 10000 : rng() % 301, static_cast<char>('a' + i % 26));
+      line += '\n';
+      written += line;
+      for (std::size_t at = 0; at < line.size();) {
+        const std::size_t piece = std::min<std::size_t>(1 + rng() % 40, line.size() - at);
+        out.Write(std::string_view(line).substr(at, piece));
+        at += piece;
+      }
+    }
+    out.Flush();
+    EXPECT_EQ(out.error(), 0);
+  }
+  shutdown(writing.get(), SHUT_WR);
+  reader.join();
+  std::string read_back;
+  for (const std::string& packet : packets) {
+    read_back += packet;
+    ASSERT_TRUE(packet.ends_with('\n')) << "a write of " << packet.size() << " bytes";
+    // A longer write is one line alone.
+    if (packet.size() > PIPE_BUF) {
+      EXPECT_EQ(packet.find('\n'), packet.size() - 1);
+    }
+  }
+  EXPECT_EQ(read_back, written);
+  EXPECT_GT(packets.size(), written.size() / PIPE_BUF);
+}
+
+// Where several quelbrin-cli processes write at once: one pipe, one file
+// opened with O_APPEND, one file whose offset they share (as a shell's `>`
+// gives them).
+enum class Shared { kPipe, kAppendedFile, kSharedOffset };
+
+struct Destination {
+  const char* name;
+  Shared kind;
+};
+
+void PrintTo(const Destination& d, std::ostream* os) { *os << d.name; }
+
+class ConsoleParallel : public testing::TestWithParam<Destination> {};
+
+TEST_P(ConsoleParallel, LinesOfProcessesWritingAtOnceStayWhole) {
+  // Four processes, each on many copies of its own equation, so that a line
+  // spliced from two processes' output is no process's answer.
+  const std::vector<std::string> equations = {"5 1 -15 85 -225 274 -120\n", "2 1 0 -1\n",
+                                              "3 6 -5 -2 1\n", "4 36 0 -13 0 1\n"};
+  constexpr int kCopies = 40000;
+  std::map<std::string, int> expected;
+  for (const std::string& equation : equations) {
+    const std::string answer = RunSession(equation, RootsMode()).out;
+    ASSERT_TRUE(answer.ends_with('\n'));
+    expected[answer.substr(0, answer.size() - 1)] = kCopies;
+  }
+  ASSERT_EQ(expected.size(), equations.size());
+
+  const TemporaryFolder folder("quelbrin-parallel");
+  const std::string path = folder.Path("out");
+  const Shared kind = GetParam().kind;
+  Descriptor destination, from_pipe;
+  if (kind == Shared::kPipe) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    from_pipe = Descriptor(ends[0]);
+    destination = Descriptor(ends[1]);
+  } else {
+    const int append = kind == Shared::kAppendedFile ? O_APPEND : 0;
+    destination =
+        Descriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | append, 0600));
+  }
+  ASSERT_GE(destination.get(), 0);
+  std::vector<Descriptor> inputs;
+  std::vector<Child> children;
+  for (const std::string& equation : equations) {
+    std::string input;
+    for (int i = 0; i < kCopies; ++i) input += equation;
+    inputs.push_back(MemoryFile(input));
+    children.push_back(Child::Spawn({QUELBRIN_CLI, "--roots"},
+                                    {inputs.back().get(), destination.get(), STDERR_FILENO}));
+  }
+  destination.Reset();
+  std::string output;
+  if (kind == Shared::kPipe) {
+    char block[65536];
+    for (ssize_t got; (got = read(from_pipe.get(), block, sizeof block)) > 0;)
+      output.append(block, static_cast<std::size_t>(got));
+  }
+  for (Child& child : children) EXPECT_EQ(child.Wait().status, 0);
+  if (kind != Shared::kPipe) {
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    output = Contents(file.get());
+  }
+
+  ASSERT_TRUE(output.ends_with('\n'));
+  std::map<std::string, int> seen;
+  std::size_t foreign = 0;
+  for (std::size_t at = 0; at < output.size();) {
+    const std::size_t end = output.find('\n', at);
+    const std::string line = output.substr(at, end - at);
+    if (expected.contains(line)) {
+      ++seen[line];
+    } else if (++foreign <= 3) {
+      ADD_FAILURE() << "a spliced line: " << line;
+    }
+    at = end + 1;
+  }
+  EXPECT_EQ(foreign, 0u);
+  EXPECT_EQ(seen, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, ConsoleParallel,
+                         testing::Values(Destination{"OnePipe", Shared::kPipe},
+                                         Destination{"AFileOpenedToAppend", Shared::kAppendedFile},
+                                         Destination{"AFileOfSharedOffset", Shared::kSharedOffset}),
+                         [](const testing::TestParamInfo<Destination>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace quelbrin

@@ -1,9 +1,11 @@
 // quelbrin-cli at a terminal, driven through a pseudo-terminal as a user's
 // keys would drive it: a pasted line of any length is read whole, the prompt
 // is shown only when a line is awaited and goes to the terminal when standard
-// output is redirected, Ctrl+D ends the input at every step, and without line
-// editing a line that the terminal cut is never taken as typed. Also the
-// command line: options, operands and failed writes.
+// output is redirected, Ctrl+D ends the input at every step without showing
+// itself, a tab separates numbers, and a line that the terminal cut (typed
+// before the editor started, or without line editing) is never taken as typed,
+// while one that the editor read is never judged cut. Also the command line:
+// options, operands and failed writes.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -44,13 +46,13 @@ std::vector<std::string> Cli(std::vector<std::string> args) {
 
 // quelbrin-cli with `args` on a pseudo-terminal of 80 x 24: standard input and
 // standard error are the terminal, standard output too unless `out` is a
-// descriptor.
+// descriptor. `typed_ahead` is typed before quelbrin-cli starts.
 class Terminal {
  public:
   explicit Terminal(std::vector<std::string> args, int out = -1,
-                    const std::string& editrc = "/dev/null")
-      : child_(
-            Child::OnTerminal(Cli(std::move(args)), {{"TERM", "dumb"}, {"EDITRC", editrc}}, out)),
+                    const std::string& editrc = "/dev/null", const std::string& typed_ahead = "")
+      : child_(Child::OnTerminal(Cli(std::move(args)), {{"TERM", "dumb"}, {"EDITRC", editrc}}, out,
+                                 typed_ahead)),
         master_(child_.out()) {
     fcntl(master_, F_SETFL, O_NONBLOCK);
   }
@@ -72,6 +74,18 @@ class Terminal {
       }
       Drain(0);
     }
+  }
+
+  // Types `keys` and waits until the terminal has shown something for them,
+  // as a user sees each key before typing the next; false if it does not.
+  bool TypeAndSee(const std::string& keys) {
+    const std::size_t before = screen_.size();
+    Type(keys);
+    const auto deadline = steady_clock::now() + kPatience;
+    while (screen_.size() == before) {
+      if (steady_clock::now() >= deadline || !Drain(100)) return false;
+    }
+    return true;
   }
 
   // Reads what the terminal shows until `part` has appeared `times` times in
@@ -201,6 +215,8 @@ TEST_P(ConsoleEndOfInput, EndOfInputAtEveryStep) {
   EXPECT_EQ(terminal.Finish(), step.status) << terminal.screen();
   EXPECT_EQ(Count(terminal.screen(), "Введите "), step.typed.empty() ? 1u : 2u)
       << terminal.screen();
+  // As the terminal's own end of file, Ctrl+D shows nothing of itself.
+  EXPECT_EQ(terminal.screen().find("^D"), std::string::npos) << terminal.screen();
   const bool incomplete = step.status != 0;
   EXPECT_EQ(terminal.screen().find("the input ended before") != std::string::npos, incomplete)
       << terminal.screen();
@@ -215,6 +231,57 @@ INSTANTIATE_TEST_SUITE_P(
         Step{"BeforeTheLastCoefficient", "2 1 0\n", "Введите 0 коэффициент уравнения: ", 1},
         Step{"AfterAWholeEquation", "2 1 0 -1\n", kDegreePrompt, 0}),
     [](const testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
+
+// A row of the key table: keys typed at quelbrin-cli --roots, and the
+// answers that the terminal then shows.
+struct Keys {
+  const char* name;
+  std::string typed_ahead;           // typed before quelbrin-cli starts
+  std::vector<std::string> keys;     // once the editor runs, each seen before the next
+  std::vector<std::string> answers;  // the lines answered, in order
+  int status;
+};
+
+void PrintTo(const Keys& keys, std::ostream* os) { *os << keys.name; }
+
+// x - 1 on a line of exactly the terminal's limit, 4095 bytes, which a
+// terminal that cut a longer one would have left.
+const std::string kLimitLine = "1 " + std::string(4089, '0') + "1 -1";
+
+class ConsoleKeys : public testing::TestWithParam<Keys> {};
+
+TEST_P(ConsoleKeys, AreReadAsTyped) {
+  const Keys& row = GetParam();
+  ASSERT_EQ(kLimitLine.size(), 4095u);
+  Terminal terminal({"--roots"}, -1, "/dev/null", row.typed_ahead);
+  ASSERT_TRUE(terminal.started());
+  ASSERT_TRUE(terminal.WaitForEditor());
+  for (const std::string& key : row.keys) ASSERT_TRUE(terminal.TypeAndSee(key)) << key;
+  for (const std::string& answer : row.answers)
+    ASSERT_TRUE(terminal.WaitFor("\r\n" + answer + "\r\n")) << terminal.screen();
+  terminal.Type(kEndOfFile);
+  EXPECT_EQ(terminal.Finish(), row.status) << terminal.screen();
+  EXPECT_EQ(terminal.screen().find("^D"), std::string::npos) << terminal.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ConsoleKeys,
+    testing::Values(
+        // A tab separates numbers at a terminal as in a pipe: 1<Tab>2<Tab>3
+        // is 2x + 3, not a line that starts with the degree 123.
+        Keys{"PastedTabsSeparateNumbers", "", {"1\t2\t3\n"}, {"-3/2"}, 0},
+        Keys{"TypedTabsSeparateNumbers", "", {"1", "\t", "2", "\t", "3", "\n"}, {"-3/2"}, 0},
+        // The editor reads a line of any length whole, the terminal's limit
+        // too; a line that the terminal held may have been cut at it.
+        Keys{"EditedLineAtTheTerminalLimitIsWhole", "", {kLimitLine + "\n"}, {"1/1"}, 0},
+        Keys{"HeldLineAtTheTerminalLimitMayBeCut", kLimitLine + "\n", {}, {"error"}, 1},
+        Keys{"HeldLineOverTheTerminalLimitIsCut",
+             "1 1 -" + std::string(5000, '0') + "1\n",
+             {},
+             {"error"},
+             1},
+        Keys{"HeldLinesComeFirst", "1 2 3\n", {kLimitLine + "\n"}, {"-3/2", "1/1"}, 0}),
+    [](const testing::TestParamInfo<Keys>& info) { return std::string(info.param.name); });
 
 TEST(ConsoleTerminal, WithoutEditingACutNumberIsRefused) {
   // "edit off" leaves the line to the terminal, which keeps 4095 bytes of it:
@@ -285,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"OptionAfterDoubleDashIsAFile",
                     {"--roots", "--", "-h"},
                     false,
-                    1,
+                    2,
                     "quelbrin-cli: -h: No such file or directory\n"},
         CommandLine{"UnknownLongOption",
                     {"--bogus"},
@@ -294,14 +361,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "quelbrin-cli: unrecognized option '--bogus'\n"},
         CommandLine{
             "UnknownShortOption", {"-x"}, false, 2, "quelbrin-cli: invalid option -- 'x'\n"},
+        CommandLine{"UnknownShortOptionInACluster",
+                    {"--roots", "-xV"},
+                    false,
+                    2,
+                    "quelbrin-cli: invalid option -- 'x'\n"},
+        // A long option given an argument is named in full, as getopt names it.
+        CommandLine{"RootsWithAnArgument",
+                    {"--roots=1"},
+                    false,
+                    2,
+                    "quelbrin-cli: option '--roots' doesn't allow an argument\n"},
+        CommandLine{"AnySizeWithAnArgument",
+                    {"--roots", "--any-size=3"},
+                    false,
+                    2,
+                    "quelbrin-cli: option '--any-size' doesn't allow an argument\n"},
+        CommandLine{"HelpWithAnArgument",
+                    {"--help=x"},
+                    false,
+                    2,
+                    "quelbrin-cli: option '--help' doesn't allow an argument\n"},
+        CommandLine{"AbbreviatedVersionWithAnArgument",
+                    {"--vers="},
+                    false,
+                    2,
+                    "quelbrin-cli: option '--version' doesn't allow an argument\n"},
+        CommandLine{"UnknownLongOptionWithAnArgument",
+                    {"--bogus=1"},
+                    false,
+                    2,
+                    "quelbrin-cli: unrecognized option '--bogus=1'\n"},
         CommandLine{"DashIsStandardInput", {"--roots", "-"}, false, 0, ""},
         // The transcript keeps the window's limits.
         CommandLine{"AnySizeAlone", {"--any-size"}, false, 2, kNeedsRoots},
         CommandLine{"AnySizeWithAnOperand", {"--any-size", "-"}, false, 2, kNeedsRoots},
         CommandLine{"AnySizeWithRoots", {"--any-size", "--roots", "-"}, false, 0, ""},
-        // A failed write of the help or version is an error.
-        CommandLine{"HelpOnAFullDevice", {"--help"}, true, 1, kNoSpace},
-        CommandLine{"VersionOnAFullDevice", {"-V"}, true, 1, kNoSpace}),
+        CommandLine{"LineBuffered", {"--roots", "--line-buffered"}, false, 0, ""},
+        CommandLine{"LineBufferedTranscript", {"--line-buffered", "-"}, false, 0, ""},
+        // A failed write of the help or version is trouble, not a refusal.
+        CommandLine{"HelpOnAFullDevice", {"--help"}, true, 2, kNoSpace},
+        CommandLine{"VersionOnAFullDevice", {"-V"}, true, 2, kNoSpace}),
     [](const testing::TestParamInfo<CommandLine>& info) { return std::string(info.param.name); });
 
 TEST(ConsoleCommandLineHelp, BeginsWithTheUsage) {

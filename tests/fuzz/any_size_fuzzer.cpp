@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the line mode of any size (--roots --any-size) of a
 // whole console session, twice:
 //
-// - as they are: one output line per input line that holds a byte above code
-//   32, "error" exactly when a naive model of the rule refuses the line, and
+// - as they are: one output line per input line that holds a byte other than
+//   a separator, "error" exactly when a naive model of the rule refuses the
+//   line (a line of control bytes alone among them), and
 //   on every other line only roots of that line's equation, by exact
 //   evaluation, distinct and in listing order;
 // - as the recipe of a planted equation: (b x - a)^m times a cofactor, all
@@ -93,7 +94,10 @@ bool ReadInteger(fmpz_t value, std::string_view text) {
 std::optional<bool> ModelLine(std::string_view line, fmpz_poly_t poly) {
   fmpz_poly_zero(poly);
   const std::vector<std::string_view> numbers = Numbers(line);
-  if (numbers.empty()) return false;
+  if (numbers.empty()) {
+    if (quelbrin::fuzz::IsBlank(line)) return false;
+    return std::nullopt;
+  }
   Fmpz value;
   bool good = ReadInteger(value.v, numbers[0]) && fmpz_cmp_si(value.v, 1) >= 0 &&
               fmpz_cmp_si(value.v, 1000000) <= 0 && numbers.size() == fmpz_get_ui(value.v) + 2;
@@ -105,8 +109,9 @@ std::optional<bool> ModelLine(std::string_view line, fmpz_poly_t poly) {
   return true;
 }
 
-void CheckRawBytes(std::string_view input) {
-  const SessionLines run = RunAnySize(input);
+void CheckRawBytes(std::string_view bytes) {
+  const SessionLines run = RunAnySize(bytes);
+  const std::string_view input = quelbrin::fuzz::WithoutByteOrderMark(bytes);
   FmpzPoly poly;
   std::size_t answer = 0;
   std::size_t refused = 0;

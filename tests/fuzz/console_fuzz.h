@@ -25,6 +25,21 @@ inline bool IsSeparator(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Whether a line mode skips `line`: it holds nothing but separators.
+inline bool IsBlank(std::string_view line) {
+  for (char c : line) {
+    if (!IsSeparator(c)) return false;
+  }
+  return true;
+}
+
+// The input as the console reads it, without the UTF-8 byte-order mark that it
+// may start with.
+inline std::string_view WithoutByteOrderMark(std::string_view input) {
+  if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
+  return input;
+}
+
 // The lines of `text`, every one of which must be ended.
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

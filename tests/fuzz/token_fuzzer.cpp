@@ -5,7 +5,8 @@
 //
 // The same bytes, separators and all, then go through the line mode of a
 // whole console session, which must write exactly one output line per input
-// line that holds a byte above code 32, in order; the line is "error" exactly
+// line that holds a byte other than a separator, in order (a line of control
+// bytes alone is refused); the line is "error" exactly
 // when a naive model of the rule refuses it, and each refusal's message names
 // that line. Any failed check traps, so libFuzzer keeps the input.
 
@@ -25,6 +26,7 @@
 namespace {
 
 using quelbrin::fuzz::CanonicalValue;
+using quelbrin::fuzz::IsBlank;
 using quelbrin::fuzz::IsSeparator;
 using quelbrin::fuzz::Numbers;
 using quelbrin::fuzz::ReferenceCanonical;
@@ -51,7 +53,7 @@ enum class Verdict { kBlank, kEquation, kRefused };
 
 Verdict ModelLine(std::string_view line) {
   const std::vector<std::string_view> numbers = Numbers(line);
-  if (numbers.empty()) return Verdict::kBlank;
+  if (numbers.empty()) return IsBlank(line) ? Verdict::kBlank : Verdict::kRefused;
   const auto degree = ReferenceCanonical(numbers[0]);
   if (!degree) return Verdict::kRefused;
   const std::int32_t n = CanonicalValue(*degree);
@@ -64,9 +66,10 @@ Verdict ModelLine(std::string_view line) {
   return Verdict::kEquation;
 }
 
-void CheckLineMode(std::string_view input) {
+void CheckLineMode(std::string_view bytes) {
   const auto [answers, messages, status] =
-      quelbrin::fuzz::RunInMemory(input, quelbrin::RootsMode());
+      quelbrin::fuzz::RunInMemory(bytes, quelbrin::RootsMode());
+  const std::string_view input = quelbrin::fuzz::WithoutByteOrderMark(bytes);
 
   std::size_t answer = 0;
   std::size_t message = 0;

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
@@ -239,25 +240,50 @@ class Child {
   // The program args[0] with the arguments args on a new pseudo-terminal of
   // `rows` x `columns`, which is its standard input, output and error, its
   // standard output `out` instead when that is a descriptor; the variables of
-  // `environment` are set for it. in() and out() are the terminal's side.
+  // `environment` are set for it. `typed_ahead` is typed at the terminal
+  // before the program starts, so that the terminal holds it in its own line
+  // editing: the program starts once the terminal has echoed each of its line
+  // feeds, and that echo is not left to read. in() and out() are the
+  // terminal's side.
   static Child OnTerminal(const std::vector<std::string>& args,
                           const std::vector<std::pair<std::string, std::string>>& environment,
-                          int out = -1, unsigned short rows = 24, unsigned short columns = 80) {
+                          int out = -1, std::string_view typed_ahead = {}, unsigned short rows = 24,
+                          unsigned short columns = 80) {
     const Argv argv(args);
     winsize size{};
     size.ws_row = rows;
     size.ws_col = columns;
+    // The child starts the program once this pipe is closed.
+    int start[2];
+    if (pipe2(start, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    Descriptor start_read(start[0]), start_write(start[1]);
     Child child;
     int terminal = -1;
     child.pid_ = forkpty(&terminal, nullptr, nullptr, &size);
     if (child.pid_ < 0) throw std::runtime_error("cannot open a pseudo-terminal");
     if (child.pid_ == 0) {
       // Nothing here may return into the caller.
+      close(start_write.get());
+      char ignored;
+      while (read(start_read.get(), &ignored, 1) < 0 && errno == EINTR) {
+      }
       for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
       if (out >= 0 && dup2(out, STDOUT_FILENO) < 0) _exit(127);
       execv(argv.path(), argv.get());
       _exit(127);
     }
+    WriteWhole(terminal, typed_ahead);
+    std::size_t lines = 0;
+    for (char c : typed_ahead) lines += c == '\n' ? 1 : 0;
+    for (std::size_t echoed = 0; echoed < lines;) {
+      pollfd ready{terminal, POLLIN, 0};
+      char block[4096];
+      const ssize_t got =
+          poll(&ready, 1, 20000) == 1 ? read(terminal, block, sizeof block) : ssize_t{-1};
+      if (got <= 0) break;
+      for (ssize_t i = 0; i < got; ++i) echoed += block[i] == '\n' ? 1 : 0;
+    }
+    start_write.Reset();
     fcntl(terminal, F_SETFD, FD_CLOEXEC);
     child.out_ = Descriptor(terminal);
     child.in_ = Descriptor(fcntl(terminal, F_DUPFD_CLOEXEC, 0));
