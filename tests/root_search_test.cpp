@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const testing::TestParamInfo<KnownAnswer>& info) { return info.param.name; });
 
-// --- Polynomials of known structure -------------------------------------
+// Polynomials of known structure.
 
 bool IsExactRoot(const Coeffs& c, const Fraction& x) {
   const Polynomial f(c);
@@ -343,7 +343,7 @@ TEST(FindRationalRoots, LowDegreeFormulasAgreeWithTheSearchOnRandomEquations) {
   EXPECT_GT(compared, 1000);
 }
 
-// --- Divisor pairs that alias one root ------------------------------------
+// Divisor pairs that alias one root.
 
 TEST(FindRationalRoots, AliasedPairsOfHighDegree) {
   // (x + 1) R with R's ends both A: every pair (k, k), k | A, reduces to -1,
@@ -368,7 +368,7 @@ TEST(FindRationalRoots, AliasedPairsOfHighDegree) {
   EXPECT_EQ(FindRationalRoots(stripped), RootsFromText({"0", "-1/1"}));
 }
 
-// --- Equations that no fixed small prime can thin out ---------------------
+// Equations that no fixed small prime can thin out.
 
 // (x^144 - 1)(x^60 - 1)(x^46 - 1)(x^52 - 1)(x^58 - 1) times `last`: the
 // factors x^m - 1 vanish on F_l^* wherever (l - 1) | m, which covers every
