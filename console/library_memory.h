@@ -16,8 +16,8 @@ class OutOfMemoryHandler {
 
 // Makes GMP and FLINT allocate with the C library's functions and, where
 // one fails, run the handler that is set (or say "quelbrin-cli: out of
-// memory" when none is) and end the process with the status kExitTrouble, in place of
-// their own message and abort. To be called before either library is used.
+// memory" when none is) and end the process with the status kExitTrouble,
+// in place of their own message and abort. To be called before either library is used.
 void InstallLibraryAllocators();
 
 // The handler for a failed allocation of GMP or FLINT from now on, nullptr

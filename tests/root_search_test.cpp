@@ -256,7 +256,7 @@ TEST(FindRationalRoots, AgreesWithBruteForceOnLowDegrees) {
   ExpectAgreementWithBruteForce({1, 12, 2, 6, 6, {}}, 777, 500);
 }
 
-// --- Degrees 1 and 2 --------------------------------------------------------
+// Degrees 1 and 2.
 
 struct LowDegreeCase {
   const char* name;
