@@ -27,18 +27,26 @@ std::optional<SignedDigits> ReadSignedDigits(std::string_view text) {
 }
 
 std::optional<std::int32_t> StrToInt(std::string_view text) {
+  // One pass over the text, as ReadSignedDigits would split it: the line
+  // modes read every number of their input through here.
   constexpr std::int64_t kLimit = 2147483647;
-  const std::optional<SignedDigits> number = ReadSignedDigits(text);
-  if (!number) return std::nullopt;
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
   std::int64_t magnitude = 0;
-  for (char c : number->digits) {
+  for (char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
     // Refusing before the multiplication keeps the accumulator far from any
-    // overflow, whatever the number of digits.
-    if (magnitude > kLimit / 10) return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
+    // overflow, whatever the number of digits; a text too large and a text
+    // with a non-digit are refused alike.
+    if (digit > 9 || magnitude > kLimit / 10) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
   }
   if (magnitude > kLimit) return std::nullopt;
-  return static_cast<std::int32_t>(number->negative ? -magnitude : magnitude);
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
 std::string IntToStr(std::int64_t value) {
