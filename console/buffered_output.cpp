@@ -17,7 +17,7 @@ constexpr std::size_t kFileBlock = 64 * 1024;
 // socket, which other writers may enter between the pieces of a longer
 // write; kFileBlock elsewhere.
 std::size_t BlockFor(int fd) {
-  struct stat info {};
+  struct stat info = {};
   if (fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) return PIPE_BUF;
   return kFileBlock;
 }

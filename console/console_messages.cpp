@@ -17,8 +17,8 @@ constexpr std::string_view kProgram = "quelbrin-cli: ";
 
 // Whether the descriptors `a` and `b` write to the same file.
 bool SameFile(int a, int b) {
-  struct stat first {
-  }, second{};
+  struct stat first = {};
+  struct stat second = {};
   return a == b || (fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
                     first.st_dev == second.st_dev && first.st_ino == second.st_ino);
 }
