@@ -7,16 +7,17 @@
 #include <cassert>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "solver/closed_form.h"
 #include "solver/flint_handles.h"
 #include "solver/hensel_lifting.h"
 #include "solver/lifting_primes.h"
 #include "solver/listing.h"
 #include "solver/root_reconstruction.h"
+#include "solver/search_random.h"
 
 // Why what is listed is exactly the set of rational roots. Let P be the
 // polynomial with the content and the zero roots divided out, and s the
@@ -26,24 +27,39 @@
 // residue modulo the lifting prime. Candidates from roots modulo that prime
 // that are not rational roots are discarded only by exact tests, and every
 // fraction listed has passed an exact division, so the listing does not
-// depend on the primes drawn; they decide only the time it takes.
+// depend on the primes drawn; they decide only the time it takes. A P of
+// degree 1 or 2 has its roots from the formulas instead, on the coefficients
+// as they are: the content changes neither.
 
 namespace quelbrin {
+
+namespace {
+
+// The lifted search's stream of a seed (the divisor search takes 0 and 1).
+constexpr std::uint64_t kLiftedStream = 2;
+
+}  // namespace
 
 std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
                                                  const LiftingTuning& tuning) {
   assert(fmpz_poly_degree(poly) >= 1);
-  std::mt19937_64 rng(tuning.seed != 0
-                          ? tuning.seed
-                          : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
   std::vector<BigFraction> roots;
   slong low = 0;
   while (fmpz_is_zero(poly->coeffs + low)) ++low;
   if (low > 0) roots.emplace_back();
+  const slong degree = fmpz_poly_degree(poly) - low;
+  if (degree == 1 || degree == 2) {
+    for (BigFraction& root : LinearOrQuadraticRoots(poly->coeffs + low, degree))
+      roots.push_back(std::move(root));
+    return roots;
+  }
   FmpzPoly p;
   fmpz_poly_shift_right(p.v, poly, low);
   if (fmpz_poly_degree(p.v) < 1) return roots;
   fmpz_poly_primitive_part(p.v, p.v);
+  // The system's entropy is read once per thread (SearchRandom), and each
+  // search draws its own start from it.
+  SearchBits rng(SearchRandom(tuning.seed, kLiftedStream));
 
   std::vector<ScreenedPrime> screened = Screen(p.v, rng);
   if (!screened.empty() && screened.back().roots.empty()) return roots;

@@ -97,12 +97,28 @@ bool RootsAreSimple(const fmpz_poly_t poly, const ScreenedPrime& screened) {
 
 }  // namespace
 
-std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, std::mt19937_64& rng) {
-  std::vector<ulong> primes;
-  for (ulong p = n_nextprime(kScreenLow - 1, 1); p < kScreenHigh; p = n_nextprime(p, 1))
-    if (fmpz_fdiv_ui(fmpz_poly_lead(poly), p) != 0) primes.push_back(p);
-  std::shuffle(primes.begin(), primes.end(), rng);
-  if (primes.size() > kScreenCount) primes.resize(kScreenCount);
+std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, SearchBits& rng) {
+  // The candidates, found once per process; each search draws from a copy.
+  static const std::vector<ulong> kCandidates = [] {
+    std::vector<ulong> primes;
+    for (ulong p = n_nextprime(kScreenLow - 1, 1); p < kScreenHigh; p = n_nextprime(p, 1))
+      primes.push_back(p);
+    return primes;
+  }();
+  std::vector<ulong> primes = kCandidates;
+  // A partial Fisher-Yates shuffle: the first `drawn` entries are the primes
+  // drawn, each uniform among those left.
+  std::size_t drawn = 0;
+  for (std::size_t left = primes.size(); left > 0 && drawn < kScreenCount;) {
+    const std::size_t pick = drawn + static_cast<std::size_t>(rng() % left);
+    std::swap(primes[drawn], primes[pick]);
+    --left;
+    if (fmpz_fdiv_ui(fmpz_poly_lead(poly), primes[drawn]) != 0)
+      ++drawn;
+    else
+      std::swap(primes[drawn], primes[drawn + left]);  // set aside past the rest
+  }
+  primes.resize(drawn);
   std::vector<ScreenedPrime> screened;
   for (std::size_t start = 0; start < primes.size(); start += kScreenBatch) {
     const std::size_t end = std::min(primes.size(), start + kScreenBatch);
@@ -118,7 +134,7 @@ std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, std::mt19937_64& rng) 
   return screened;
 }
 
-ulong DrawWordPrime(std::mt19937_64& rng, const fmpz_t avoid) {
+ulong DrawWordPrime(SearchBits& rng, const fmpz_t avoid) {
   for (;;) {
     const ulong p = n_nextprime((rng() >> 2) | (ulong{1} << 61), 1);
     if (fmpz_fdiv_ui(avoid, p) != 0) return p;
@@ -127,7 +143,7 @@ ulong DrawWordPrime(std::mt19937_64& rng, const fmpz_t avoid) {
 
 // A gcd of P and P' that is 1 modulo a prime not dividing lc(P) is 1 over
 // the integers, which settles most equations with one modular gcd.
-void SquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, std::mt19937_64& rng) {
+void SquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, SearchBits& rng) {
   FmpzPoly derivative;
   fmpz_poly_derivative(derivative.v, poly);
   const ulong p = DrawWordPrime(rng, fmpz_poly_lead(poly));
@@ -157,7 +173,7 @@ std::optional<ScreenedPrime> SimpleScreenedPrime(const fmpz_poly_t poly,
 // discriminant of S, non-zero integers with finitely many prime factors. The first draws are of 16
 // bits, since nmod_poly_roots costs about log2(p) modular squarings; each failure draws 4 bits
 // longer, up to 40 bits, so a discriminant with many small prime factors costs a few draws more.
-ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, std::mt19937_64& rng) {
+ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, SearchBits& rng) {
   for (unsigned bits = 16;; bits = std::min(bits + 4, 40u)) {
     const ulong p = n_nextprime((rng() >> (65 - bits)) | (ulong{1} << (bits - 1)), 1);
     if (fmpz_fdiv_ui(fmpz_poly_lead(squarefree), p) == 0) continue;

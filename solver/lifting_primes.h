@@ -9,8 +9,9 @@
 #include <flint/fmpz_poly.h>
 
 #include <optional>
-#include <random>
 #include <vector>
+
+#include "solver/search_random.h"
 
 namespace quelbrin {
 
@@ -25,14 +26,14 @@ struct ScreenedPrime {
 // 512 that do not divide the leading coefficient, in the order drawn. Stops at
 // the first prime without a root, which is then the last entry: then `poly`
 // has no rational root.
-std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, std::mt19937_64& rng);
+std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, SearchBits& rng);
 
 // A random prime of about 62 bits that does not divide `avoid` (non-zero).
-ulong DrawWordPrime(std::mt19937_64& rng, const fmpz_t avoid);
+ulong DrawWordPrime(SearchBits& rng, const fmpz_t avoid);
 
 // The squarefree part of the primitive polynomial `poly` of degree >= 1,
 // primitive.
-void SquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, std::mt19937_64& rng);
+void SquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, SearchBits& rng);
 
 // The first prime of `screened` at which every root of `poly` is simple, or
 // nullopt. The primes must have been screened on `poly` or on a polynomial
@@ -42,6 +43,6 @@ std::optional<ScreenedPrime> SimpleScreenedPrime(const fmpz_poly_t poly,
 
 // A drawn prime not dividing lc(S) at which every root of the squarefree S
 // is simple, with its roots.
-ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, std::mt19937_64& rng);
+ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, SearchBits& rng);
 
 }  // namespace quelbrin

@@ -290,6 +290,43 @@ INSTANTIATE_TEST_SUITE_P(
                       p.MultiplyByLinear(k300, k300 + std::string("1"));
                     },
                     {std::string(k301) + "/" + k300, std::string(k300) + "1/" + k300}},
+        // Degrees 1 and 2 by their formulas, with content, zero roots and
+        // numbers past every word.
+        KnownAnswer{"LinearWide",
+                    [](Polynomial& p) {
+                      p.MultiplyByLinear(k300, k301);
+                      p.Scale(-6);
+                    },
+                    {std::string(k301) + "/" + k300}},
+        KnownAnswer{"LinearWithZero",
+                    [](Polynomial& p) {
+                      p.MultiplyByLinear(k65, std::string("-") + k100);
+                      p.ShiftLeft(2);
+                    },
+                    {"0", std::string("-") + k100 + "/" + k65}},
+        KnownAnswer{"QuadraticTwoRoots",
+                    [](Polynomial& p) {
+                      p.MultiplyByLinear(k100, "-1");
+                      p.MultiplyByLinear(3, 2);
+                      p.Scale(10);
+                    },
+                    {"2/3", std::string("-1/") + k100}},
+        KnownAnswer{"QuadraticDoubleRoot",
+                    [](Polynomial& p) { p.MultiplyByLinear(k65, k64, 2); },
+                    {std::string(k64) + "/" + k65}},
+        KnownAnswer{"QuadraticIrrational",
+                    [](Polynomial& p) {
+                      p.MultiplyByBinomial(2, -2);
+                      p.Scale(1000003);
+                    },
+                    {}},
+        KnownAnswer{"QuadraticComplex",
+                    [](Polynomial& p) {
+                      Fmpz c;
+                      fmpz_set_str(c.v, k300, 10);
+                      p.MultiplyByBinomial(2, c.v);
+                    },
+                    {}},
         // Roots modulo p with no rational root behind them.
         KnownAnswer{"NoRoot",
                     [](Polynomial& p) {
