@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -136,18 +137,35 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
   return found;
 }
 
+// The least k >= 1 with p^k > target (target >= 1). The bit lengths give k
+// to within one or two, and one power by repeated squaring, then at most a
+// few products or quotients by p, settle it: a cost quasi-linear in the
+// length of p^k, where raising the power one p at a time would be
+// quadratic.
+ulong LeastExponent(ulong p, const fmpz_t target) {
+  const double bits = static_cast<double>(fmpz_bits(target));
+  ulong k = std::max<ulong>(1, static_cast<ulong>(bits / std::log2(static_cast<double>(p))));
+  Fmpz power;
+  fmpz_set_ui(power.v, p);
+  fmpz_pow_ui(power.v, power.v, k);
+  while (fmpz_cmp(power.v, target) <= 0) {
+    fmpz_mul_ui(power.v, power.v, p);
+    ++k;
+  }
+  while (k > 1) {
+    fmpz_divexact_ui(power.v, power.v, p);
+    if (fmpz_cmp(power.v, target) <= 0) break;
+    --k;
+  }
+  return k;
+}
+
 }  // namespace
 
 std::vector<BigFraction> LiftRationalRoots(const fmpz_poly_t s, const ScreenedPrime& lifting,
                                            const Bounds& bounds, ulong check_prime,
                                            bool confirm_each) {
-  ulong k = 1;
-  Fmpz modulus;
-  fmpz_set_ui(modulus.v, lifting.prime);
-  while (fmpz_cmp(modulus.v, bounds.target.v) <= 0) {
-    fmpz_mul_ui(modulus.v, modulus.v, lifting.prime);
-    ++k;
-  }
+  const ulong k = LeastExponent(lifting.prime, bounds.target.v);
   // Precisions k, ceil(k/2), ..., 1, used from the bottom up.
   std::vector<ulong> exponents{k};
   while (exponents.back() > 1) exponents.push_back((exponents.back() + 1) / 2);
