@@ -130,6 +130,21 @@ void TimesQuadratics(Poly& poly, int count, flint_bitcnt_t bits, bool wide, std:
   }
 }
 
+// Times c x^m - d with c and d random of `bits` bits, non-zero.
+void TimesBinomial(Poly& poly, slong m, flint_bitcnt_t bits, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  FmpzPoly f;
+  Fmpz c;
+  RandomInteger(c.v, bits, rng, false);
+  if (fmpz_is_zero(c.v)) fmpz_one(c.v);
+  fmpz_poly_set_coeff_fmpz(f.v, m, c.v);
+  RandomInteger(c.v, bits, rng, false);
+  if (fmpz_is_zero(c.v)) fmpz_one(c.v);
+  fmpz_neg(c.v, c.v);
+  fmpz_poly_set_coeff_fmpz(f.v, 0, c.v);
+  fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
+}
+
 enum class Family {
   Deg10kWide,
   Deg100k,
@@ -143,6 +158,9 @@ enum class Family {
   Unity5040TimesWide,
   Quadratics200,
   WideQuadratics200,
+  LinearHuge,
+  CubicHuge,
+  SparseBinomial,
 };
 
 void Build(Poly& poly, Family family) {
@@ -183,6 +201,17 @@ void Build(Poly& poly, Family family) {
       break;
     case Family::WideQuadratics200:
       TimesQuadratics(poly, 200, 32, true, 12);
+      break;
+    case Family::LinearHuge:  // x - d, d of 3 321 930 bits (10^6 digits)
+      TimesBinomial(poly, 1, 3321930, 13);
+      fmpz_one(poly.Get()->coeffs + 1);
+      break;
+    case Family::CubicHuge:  // (b x - a)(c x^2 - d), all of 3 321 930 bits
+      TimesPlantedRoots(poly, 1, 3321930, 14);
+      TimesBinomial(poly, 2, 3321930, 15);
+      break;
+    case Family::SparseBinomial:  // a x^999983 - d, 2 000-bit a and d
+      TimesBinomial(poly, 999983, 2000, 16);
       break;
     case Family::Unity5040TimesWide:
       poly.MultiplyByBinomial(5040, -1);
@@ -248,6 +277,9 @@ constexpr Row kRows[] = {
     {"Quadratics200", Family::Quadratics200, true},
     {"WideQuadratics200", Family::WideQuadratics200, true},
     {"Deg1M_Small", Family::Deg1M, false},
+    {"Linear_1e6Digits", Family::LinearHuge, false},
+    {"Cubic_1e6Digits", Family::CubicHuge, false},
+    {"Sparse_Deg999983_2000bit", Family::SparseBinomial, false},
 };
 
 }  // namespace

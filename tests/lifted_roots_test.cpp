@@ -155,6 +155,86 @@ TEST(FindRationalRootsLifted, AgreesWithFactorisation) {
   EXPECT_GT(compared, 100);
 }
 
+// Families that each take a path of their own: sparse equations, numbers of
+// many words with few roots modulo p, ends that every small prime divides.
+// The listing by factorisation is the answer, for several draws of primes.
+struct Family {
+  const char* name;
+  void (*build)(Polynomial&, std::mt19937_64&);
+  friend void PrintTo(const Family& row, std::ostream* os) { *os << row.name; }
+};
+
+class LiftedFamilyTest : public testing::TestWithParam<Family> {};
+
+TEST_P(LiftedFamilyTest, AgreesWithFactorisation) {
+  std::mt19937_64 rng(23);
+  for (int round = 0; round < 3; ++round) {
+    Polynomial poly;
+    GetParam().build(poly, rng);
+    const Texts expected = ByFactoring(poly);
+    for (std::uint64_t seed : {1, 2, 3}) {
+      ASSERT_EQ(Lifted(poly, seed + 7 * round), expected) << "round " << round << ", seed " << seed;
+      ASSERT_EQ(Lifted(poly, seed + 7 * round, true), expected)
+          << "round " << round << ", seed " << seed << ", each confirmed";
+    }
+  }
+}
+
+// b x - a with a and b random of `bits` bits, b > 0.
+void TimesRandomLinear(Polynomial& poly, flint_bitcnt_t bits, std::mt19937_64& rng) {
+  Fmpz a, b;
+  support::RandomInteger(a.v, bits, rng, true);
+  support::RandomInteger(b.v, bits, rng, false);
+  if (fmpz_is_zero(b.v)) fmpz_one(b.v);
+  poly.MultiplyByLinear(b.v, a.v);
+}
+
+// c x^m + d with c and d random of `bits` bits, both non-zero.
+void TimesRandomBinomial(Polynomial& poly, slong m, flint_bitcnt_t bits, std::mt19937_64& rng) {
+  Fmpz c;
+  FmpzPoly f;
+  support::RandomInteger(c.v, bits, rng, true);
+  if (fmpz_is_zero(c.v)) fmpz_one(c.v);
+  fmpz_poly_set_coeff_fmpz(f.v, 0, c.v);
+  support::RandomInteger(c.v, bits, rng, false);
+  if (fmpz_is_zero(c.v)) fmpz_one(c.v);
+  fmpz_poly_set_coeff_fmpz(f.v, m, c.v);
+  poly.MultiplyBy(f.v);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifted, LiftedFamilyTest,
+                         testing::Values(
+                             // Four terms over a length of 122, with 800-bit ends: the sparse
+                             // evaluation at a modulus of many words.
+                             Family{"SparseWide",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesRandomLinear(p, 800, rng);
+                                      TimesRandomBinomial(p, 121, 800, rng);
+                                    }},
+                             // x^96 - 1 has up to 96 roots modulo p, lifted together through the
+                             // sparse evaluation.
+                             Family{"SparseManyResidues",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      p.MultiplyByBinomial(96, -1);
+                                      TimesRandomBinomial(p, 5, 200, rng);
+                                      p.ShiftLeft(1);
+                                    }},
+                             // Coefficients of 20 000 bits at degree 3, one rational root.
+                             Family{"CubicOfManyWords",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesRandomLinear(p, 20000, rng);
+                                      TimesRandomBinomial(p, 2, 20000, rng);
+                                    }},
+                             // A dense equation of 3 000-bit coefficients with a few roots.
+                             Family{"DenseOfManyWords",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      for (int i = 0; i < 3; ++i) TimesRandomLinear(p, 3000, rng);
+                                      p.MultiplyByRandom(40, 3000, rng);
+                                    }}),
+                         [](const testing::TestParamInfo<Family>& info) {
+                           return std::string(info.param.name);
+                         });
+
 struct KnownAnswer {
   const char* name;
   void (*build)(Polynomial&);
