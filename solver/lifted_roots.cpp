@@ -61,19 +61,28 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   // search draws its own start from it.
   SearchBits rng(SearchRandom(tuning.seed, kLiftedStream));
 
-  std::vector<ScreenedPrime> screened = Screen(p.v, rng);
-  if (!screened.empty() && screened.back().roots.empty()) return roots;
-
-  // Lift on P itself when its roots modulo a screened prime are all simple;
-  // only otherwise is the squarefree part worth its gcd.
-  std::stable_sort(screened.begin(), screened.end(),
-                   [](const ScreenedPrime& a, const ScreenedPrime& b) {
-                     return a.roots.size() < b.roots.size();
-                   });
+  // Lift on P itself when its roots modulo a screened prime are all simple,
+  // the one with the fewest roots; only otherwise is the squarefree part
+  // worth its gcd. The second tier of screening primes is drawn when the
+  // first neither proves that there is no root nor offers such a prime.
+  std::vector<ScreenedPrime> screened;
+  std::optional<ScreenedPrime> chosen;
+  for (int tier = 0; tier < kScreenTiers && !chosen; ++tier) {
+    std::vector<ScreenedPrime> more = Screen(p.v, rng, tier);
+    if (!more.empty() && more.back().roots.empty()) return roots;
+    std::stable_sort(more.begin(), more.end(), [](const ScreenedPrime& a, const ScreenedPrime& b) {
+      return a.roots.size() < b.roots.size();
+    });
+    chosen = SimpleScreenedPrime(p.v, more);
+    screened.insert(screened.end(), more.begin(), more.end());
+  }
   FmpzPoly squarefree;
   const fmpz_poly_struct* s = p.v;
-  std::optional<ScreenedPrime> chosen = SimpleScreenedPrime(p.v, screened);
   if (!chosen) {
+    std::stable_sort(screened.begin(), screened.end(),
+                     [](const ScreenedPrime& a, const ScreenedPrime& b) {
+                       return a.roots.size() < b.roots.size();
+                     });
     SquarefreePart(squarefree.v, p.v, rng);
     s = squarefree.v;
     chosen = SimpleScreenedPrime(s, screened);

@@ -22,11 +22,14 @@ struct ScreenedPrime {
   std::vector<ulong> roots;
 };
 
-// Roots of `poly` (degree >= 1) modulo up to 16 drawn primes between 64 and
-// 512 that do not divide the leading coefficient, in the order drawn. Stops at
-// the first prime without a root, which is then the last entry: then `poly`
-// has no rational root.
-std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, SearchBits& rng);
+// The tiers of screening primes: 64..511, then 512..2039.
+inline constexpr int kScreenTiers = 2;
+
+// Roots of `poly` (degree >= 1) modulo up to 16 primes drawn from the tier
+// `tier` (0 <= tier < kScreenTiers) that do not divide the leading
+// coefficient, in the order drawn. Stops at the first prime without a root,
+// which is then the last entry: then `poly` has no rational root.
+std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, SearchBits& rng, int tier);
 
 // A random prime of about 62 bits that does not divide `avoid` (non-zero).
 ulong DrawWordPrime(SearchBits& rng, const fmpz_t avoid);
@@ -42,7 +45,8 @@ std::optional<ScreenedPrime> SimpleScreenedPrime(const fmpz_poly_t poly,
                                                  const std::vector<ScreenedPrime>& screened);
 
 // A drawn prime not dividing lc(S) at which every root of the squarefree S
-// is simple, with its roots.
+// is simple, with its roots, ascending: the one with the fewest roots of
+// several such draws.
 ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, SearchBits& rng);
 
 }  // namespace quelbrin

@@ -4,6 +4,7 @@
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
+#include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -202,6 +203,14 @@ void TimesRandomBinomial(Polynomial& poly, slong m, flint_bitcnt_t bits, std::mt
   poly.MultiplyBy(f.v);
 }
 
+// The product of the primes in [low, high).
+Fmpz PrimeProduct(ulong low, ulong high) {
+  Fmpz product(1);
+  for (ulong p = n_nextprime(low - 1, 1); p < high; p = n_nextprime(p, 1))
+    fmpz_mul_ui(product.v, product.v, p);
+  return product;
+}
+
 INSTANTIATE_TEST_SUITE_P(Lifted, LiftedFamilyTest,
                          testing::Values(
                              // Four terms over a length of 122, with 800-bit ends: the sparse
@@ -224,6 +233,49 @@ INSTANTIATE_TEST_SUITE_P(Lifted, LiftedFamilyTest,
                                     [](Polynomial& p, std::mt19937_64& rng) {
                                       TimesRandomLinear(p, 20000, rng);
                                       TimesRandomBinomial(p, 2, 20000, rng);
+                                    }},
+                             // A sparse equation whose quotient by its root would be dense with
+                             // long numbers: the root is proved by its exact value.
+                             Family{"SparseProvedByValue",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      p.MultiplyByLinear(3, 2);
+                                      TimesRandomBinomial(p, 100, 2000, rng);
+                                    }},
+                             // Every prime of the first tier of screening divides the leading
+                             // coefficient.
+                             Family{"LeadOfEverySmallPrime",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      p.MultiplyByRandom(30, 8, rng);
+                                      p.MultiplyByLinear(2, -1);
+                                      p.MultiplyByLinear(PrimeProduct(64, 512).v, Fmpz(-1).v);
+                                    }},
+                             // Roots that meet modulo every screening prime: those of T and of
+                             // T(x + M), T = (x^2 - 2)(x^2 - 3)(x^2 - 6) (each prime sees a root
+                             // of one factor) and M the product of the primes below 2 040; the
+                             // lifting prime is drawn.
+                             Family{"DoubleRootsAtEveryScreeningPrime",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      FmpzPoly t, shift, shifted;
+                                      fmpz_poly_one(t.v);
+                                      for (std::int32_t d : {2, 3, 6})
+                                        fmpz_poly_mul(t.v, t.v, Polynomial({-d, 0, 1}).Get());
+                                      fmpz_poly_set_coeff_fmpz(shift.v, 0, PrimeProduct(3, 2040).v);
+                                      fmpz_poly_set_coeff_si(shift.v, 1, 1);
+                                      fmpz_poly_compose(shifted.v, t.v, shift.v);
+                                      p.MultiplyBy(t.v);
+                                      p.MultiplyBy(shifted.v);
+                                      Fmpz u, v;
+                                      support::RandomInteger(u.v, 32, rng, false);
+                                      support::RandomInteger(v.v, 32, rng, false);
+                                      fmpz_add_ui(u.v, u.v, 1);
+                                      fmpz_add_ui(v.v, v.v, 1);
+                                      fmpz_pow_ui(u.v, u.v, 12);
+                                      fmpz_pow_ui(v.v, v.v, 12);
+                                      fmpz_neg(u.v, u.v);
+                                      FmpzPoly binomial;  // (v x)^12 - u^12
+                                      fmpz_poly_set_coeff_fmpz(binomial.v, 12, v.v);
+                                      fmpz_poly_set_coeff_fmpz(binomial.v, 0, u.v);
+                                      p.MultiplyBy(binomial.v);
                                     }},
                              // A dense equation of 3 000-bit coefficients with a few roots.
                              Family{"DenseOfManyWords",
