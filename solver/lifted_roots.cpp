@@ -2,6 +2,7 @@
 
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
+#include <flint/ulong_extras.h>
 
 #include <algorithm>
 #include <cassert>
@@ -27,7 +28,8 @@
 // residue modulo the lifting prime. Candidates from roots modulo that prime
 // that are not rational roots are discarded only by exact tests, and every
 // fraction listed has passed an exact division, so the listing does not
-// depend on the primes drawn; they decide only the time it takes. A P of
+// depend on the primes drawn; they decide only the time it takes. A P that
+// is Q(x^k) has its roots from those of Q (RootsThroughPower). A P of
 // degree 1 or 2 has its roots from the formulas instead, on the coefficients
 // as they are: the content changes neither.
 
@@ -37,6 +39,54 @@ namespace {
 
 // The lifted search's stream of a seed (the divisor search takes 0 and 1).
 constexpr std::uint64_t kLiftedStream = 2;
+
+// The greatest k such that `poly` is Q(x^k): the gcd of the exponents of its
+// non-zero terms (at least one besides the constant).
+ulong PowerOfX(const fmpz_poly_t poly) {
+  ulong k = 0;
+  for (slong i = 1; i < fmpz_poly_length(poly) && k != 1; ++i)
+    if (!fmpz_is_zero(poly->coeffs + i)) k = n_gcd(k, static_cast<ulong>(i));
+  return k;
+}
+
+// The rational roots of P(x) = Q(x^k), Q(0) != 0, from those of Q: x = c/d
+// in lowest terms is a root exactly when x^k = c^k/d^k, also in lowest
+// terms, is a root a/b of Q, that is when |a| and b are k-th powers, with
+// the sign of a for odd k, and both signs of x for even k and a > 0. Q has
+// the degree of P over k, so the search costs that much less, and a product
+// of quadratics a x^2 - d becomes one of linear factors, whose roots reach
+// their precision at once.
+std::vector<BigFraction> RootsThroughPower(const fmpz_poly_t poly, ulong k,
+                                           const LiftingTuning& tuning) {
+  FmpzPoly q;
+  const slong degree = fmpz_poly_degree(poly) / static_cast<slong>(k);
+  fmpz_poly_fit_length(q.v, degree + 1);
+  for (slong i = 0; i <= degree; ++i)
+    fmpz_set(q.v->coeffs + i, poly->coeffs + i * static_cast<slong>(k));
+  _fmpz_poly_set_length(q.v, degree + 1);
+  std::vector<BigFraction> roots;
+  Fmpz c, d, power;
+  Fmpq x;
+  for (const BigFraction& y : FindRationalRootsLifted(q.v, tuning)) {
+    if (k % 2 == 0 && fmpz_sgn(y.Numerator()) < 0) continue;
+    fmpz_abs(power.v, y.Numerator());
+    fmpz_root(c.v, power.v, static_cast<slong>(k));
+    fmpz_root(d.v, y.Denominator(), static_cast<slong>(k));
+    fmpz_pow_ui(power.v, c.v, k);
+    if (fmpz_cmpabs(power.v, y.Numerator()) != 0) continue;
+    fmpz_pow_ui(power.v, d.v, k);
+    if (!fmpz_equal(power.v, y.Denominator())) continue;
+    if (fmpz_sgn(y.Numerator()) < 0) fmpz_neg(c.v, c.v);
+    fmpz_set(fmpq_numref(x.v), c.v);
+    fmpz_set(fmpq_denref(x.v), d.v);
+    roots.emplace_back(x.v);
+    if (k % 2 == 0) {
+      fmpq_neg(x.v, x.v);
+      roots.emplace_back(x.v);
+    }
+  }
+  return roots;
+}
 
 }  // namespace
 
@@ -56,6 +106,11 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   FmpzPoly p;
   fmpz_poly_shift_right(p.v, poly, low);
   if (fmpz_poly_degree(p.v) < 1) return roots;
+  if (const ulong k = PowerOfX(p.v); k > 1) {
+    for (BigFraction& root : RootsThroughPower(p.v, k, tuning)) roots.push_back(std::move(root));
+    std::sort(roots.begin(), roots.end(), ListedBefore);
+    return roots;
+  }
   fmpz_poly_primitive_part(p.v, p.v);
   // The system's entropy is read once per thread (SearchRandom), and each
   // search draws its own start from it.
@@ -86,10 +141,14 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
     SquarefreePart(squarefree.v, p.v, rng);
     s = squarefree.v;
     chosen = SimpleScreenedPrime(s, screened);
-    if (!chosen) chosen = DrawLiftingPrime(s, rng);
   }
-
   const Bounds bounds = RootBounds(s);
+  // Each root modulo the lifting prime costs a lift to about the target's
+  // precision, so a longer target pays for more draws of fewer roots.
+  if (!chosen)
+    chosen = DrawLiftingPrime(
+        s, rng,
+        1 + static_cast<int>(std::min<flint_bitcnt_t>(7, fmpz_bits(bounds.target.v) / 4096)));
   const ulong check_prime = DrawWordPrime(rng, bounds.lead.v);
   for (BigFraction& root : LiftRationalRoots(s, *chosen, bounds, check_prime, tuning.confirm_each))
     roots.push_back(std::move(root));

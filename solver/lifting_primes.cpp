@@ -37,12 +37,11 @@
 // which is needed only when that test finds a repeated factor. The lifting
 // prime is the screened prime with the fewest roots whose roots are simple,
 // or, when every screened prime has a multiple root, the one with the fewest
-// roots among kLiftingDraws drawn primes of 16 bits and up at which the roots
-// are simple. The number of roots modulo the chosen prime is the number of
-// rational roots plus, on average over the drawn primes, about one per
-// irreducible factor of higher degree that has a root there; x^m - 1 and
-// products of cyclotomic factors have gcd(m, p - 1) roots modulo p, and
-// drawing primes after the equation is known meets one with p - 1 nearly
+// roots among up to 8 drawn primes of 16 bits and up at which the roots are
+// simple, more of them the longer the lifts. The number of roots modulo the chosen prime is the
+// number of rational roots plus, on average over the drawn primes, about one per irreducible factor
+// of higher degree that has a root there; x^m - 1 and products of cyclotomic factors have gcd(m, p
+// - 1) roots modulo p, and drawing primes after the equation is known meets one with p - 1 nearly
 // coprime to m (a prime with (p - 1)/2 prime has only the roots 1 and -1 of
 // x^m - 1 for odd parts of m) within a few draws.
 
@@ -63,9 +62,6 @@ constexpr ScreenTier kTiers[kScreenTiers] = {{64, 512, 6}, {512, 2040, 5}};
 static_assert(kTiers[kScreenTiers - 1].high - 1 <= kMaxSievePrime,
               "RootsModulo finds the screening roots");
 constexpr std::size_t kScreenCount = 16;
-// The lifting prime drawn when no screened prime serves is the one with the
-// fewest roots among this many that qualify.
-constexpr int kLiftingDraws = 8;
 
 // The coefficients of `poly` reduced modulo `modulus`.
 std::vector<ulong> Residues(const fmpz_poly_t poly, ulong modulus) {
@@ -190,14 +186,14 @@ std::optional<ScreenedPrime> SimpleScreenedPrime(const fmpz_poly_t poly,
 // since nmod_poly_roots costs about log2(p) modular squarings; each failure
 // draws 4 bits longer, up to 40 bits, so a discriminant with many small prime
 // factors costs a few draws more. Of the qualifying draws the one with the
-// fewest roots is kept, since every root is lifted: kLiftingDraws of them
-// bound the cost of choosing, and a prime without a root ends the choice.
-ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, SearchBits& rng) {
+// fewest roots is kept, since every root is lifted: `draws` of them bound
+// the cost of choosing, and a prime without a root ends the choice.
+ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, SearchBits& rng, int draws) {
   std::optional<ScreenedPrime> best;
   int qualified = 0;
   unsigned bits = 16;
   const auto failed = [&] { bits = std::min(bits + 4, 40u); };
-  while (qualified < kLiftingDraws) {
+  while (qualified < draws) {
     const ulong p = n_nextprime((rng() >> (65 - bits)) | (ulong{1} << (bits - 1)), 1);
     if (fmpz_fdiv_ui(fmpz_poly_lead(squarefree), p) == 0) {
       failed();

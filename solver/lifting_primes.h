@@ -46,7 +46,7 @@ std::optional<ScreenedPrime> SimpleScreenedPrime(const fmpz_poly_t poly,
 
 // A drawn prime not dividing lc(S) at which every root of the squarefree S
 // is simple, with its roots, ascending: the one with the fewest roots of
-// several such draws.
-ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, SearchBits& rng);
+// `draws` (1..8) such draws.
+ScreenedPrime DrawLiftingPrime(const fmpz_poly_t squarefree, SearchBits& rng, int draws);
 
 }  // namespace quelbrin

@@ -277,6 +277,35 @@ INSTANTIATE_TEST_SUITE_P(Lifted, LiftedFamilyTest,
                                       fmpz_poly_set_coeff_fmpz(binomial.v, 0, u.v);
                                       p.MultiplyBy(binomial.v);
                                     }},
+                             // Q(x^2) and Q(x^3), solved through Q: quadratics a x^2 - d of 64
+                             // bits, two of them with rational roots, and a cubic in x^3 with
+                             // one root that is a cube and one that is not.
+                             Family{"EvenThroughQuadratics",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      for (int i = 0; i < 12; ++i) {
+                                        Fmpz a, d;
+                                        support::RandomInteger(a.v, 64, rng, false);
+                                        support::RandomInteger(d.v, 64, rng, false);
+                                        fmpz_add_ui(a.v, a.v, 1);
+                                        if (i == 0) fmpz_set(d.v, a.v);  // a (x^2 - 1)
+                                        FmpzPoly f;
+                                        fmpz_poly_set_coeff_fmpz(f.v, 2, a.v);
+                                        fmpz_neg(d.v, d.v);
+                                        fmpz_poly_set_coeff_fmpz(f.v, 0, d.v);
+                                        p.MultiplyBy(f.v);
+                                      }
+                                      p.MultiplyBy(Polynomial({-4, 0, 9}));
+                                      p.MultiplyBy(Polynomial({1, 0, 0, 0, 1}));
+                                    }},
+                             Family{"OddThroughCubics",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      Polynomial q({27, 8});  // 8 y + 27: y = -27/8 = (-3/2)^3
+                                      q.MultiplyBy(Polynomial({-5, 1}));
+                                      q.MultiplyByRandom(3, 40, rng);
+                                      FmpzPoly cube;
+                                      fmpz_poly_set_coeff_si(cube.v, 3, 1);
+                                      fmpz_poly_compose(p.Get(), q.Get(), cube.v);
+                                    }},
                              // A dense equation of 3 000-bit coefficients with a few roots.
                              Family{"DenseOfManyWords",
                                     [](Polynomial& p, std::mt19937_64& rng) {
