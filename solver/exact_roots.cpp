@@ -57,9 +57,11 @@ bool RootCheck::Proves(const fmpq_t candidate) {
 // division at least n steps on numbers of the coefficients' size.
 bool RootCheck::ValuePays(const fmpz_t a, const fmpz_t b) {
   const slong n = fmpz_poly_degree(rest_);
-  if (terms_ == 0)
+  if (terms_ == 0) {
     for (slong i = 0; i <= n; ++i) terms_ += !fmpz_is_zero(rest_->coeffs + i);
-  const double coefficient_bits = static_cast<double>(FLINT_ABS(fmpz_poly_max_bits(rest_)));
+    coefficient_bits_ = FLINT_ABS(fmpz_poly_max_bits(rest_));
+  }
+  const double coefficient_bits = static_cast<double>(coefficient_bits_);
   const double root_bits = static_cast<double>(std::max(fmpz_bits(a), fmpz_bits(b)));
   const double value =
       static_cast<double>(terms_) * (static_cast<double>(n) * root_bits + coefficient_bits);

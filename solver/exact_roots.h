@@ -63,6 +63,7 @@ class RootCheck {
   nmod_t mod_;
   std::vector<ulong> residues_;  // R modulo q, once needed
   slong terms_ = 0;              // R's non-zero coefficients, once counted
+  slong coefficient_bits_ = 0;   // the bits of R's longest one, with terms_
 };
 
 // Whether every one of the distinct `roots`, presumed roots of s, is one:

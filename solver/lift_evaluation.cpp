@@ -33,6 +33,7 @@ constexpr slong kFewPoints = 8;
 
 LiftEvaluation::LiftEvaluation(const fmpz_poly_t s) : s_(s) {
   const slong length = fmpz_poly_length(s);
+  support_.reserve(static_cast<std::size_t>(length));
   for (slong i = 0; i < length; ++i)
     if (!fmpz_is_zero(s->coeffs + i)) support_.push_back(i);
   // Sparse when the non-zero terms are at most an eighth of the length.
