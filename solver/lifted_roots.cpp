@@ -88,6 +88,15 @@ std::vector<BigFraction> RootsThroughPower(const fmpz_poly_t poly, ulong k,
   return roots;
 }
 
+// Whether P = Q(x^k) is better solved through Q. Q has the degree of P over
+// k, but its roots are the k-th powers of P's, so a root of Q that is no
+// k-th power is lifted and proved in vain: for k = 2 and a low last
+// precision (x^2 - d with small d) the lifts of P itself stop sooner.
+bool ThroughPowerPays(const fmpz_poly_t poly, ulong k) {
+  constexpr flint_bitcnt_t kLowPrecision = 256;
+  return k > 2 || fmpz_bits(RootBounds(poly).target.v) > kLowPrecision;
+}
+
 }  // namespace
 
 std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
@@ -106,7 +115,7 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   FmpzPoly p;
   fmpz_poly_shift_right(p.v, poly, low);
   if (fmpz_poly_degree(p.v) < 1) return roots;
-  if (const ulong k = PowerOfX(p.v); k > 1) {
+  if (const ulong k = PowerOfX(p.v); k > 1 && ThroughPowerPays(p.v, k)) {
     for (BigFraction& root : RootsThroughPower(p.v, k, tuning)) roots.push_back(std::move(root));
     std::sort(roots.begin(), roots.end(), ListedBefore);
     return roots;
@@ -119,10 +128,12 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
   // Lift on P itself when its roots modulo a screened prime are all simple,
   // the one with the fewest roots; only otherwise is the squarefree part
   // worth its gcd. The second tier of screening primes is drawn when the
-  // first neither proves that there is no root nor offers such a prime.
+  // first neither proves that there is no root nor offers such a prime, and
+  // WidenScreening finds it worth its cost.
   std::vector<ScreenedPrime> screened;
   std::optional<ScreenedPrime> chosen;
   for (int tier = 0; tier < kScreenTiers && !chosen; ++tier) {
+    if (tier > 0 && !WidenScreening(screened, fmpz_poly_degree(p.v))) break;
     std::vector<ScreenedPrime> more = Screen(p.v, rng, tier);
     if (!more.empty() && more.back().roots.empty()) return roots;
     std::stable_sort(more.begin(), more.end(), [](const ScreenedPrime& a, const ScreenedPrime& b) {

@@ -146,6 +146,14 @@ std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, SearchBits& rng, int t
   return screened;
 }
 
+// The screening costs about (min(n, p - 1) + 1) p word operations per prime
+// p, the squarefree test and a drawn prime's roots some n log n log p: past
+// the second tier's largest prime in degree, the screening costs less.
+bool WidenScreening(const std::vector<ScreenedPrime>& screened, slong degree) {
+  return screened.size() < kScreenCount * kScreenTiers / 2 ||
+         degree >= static_cast<slong>(kTiers[kScreenTiers - 1].high);
+}
+
 ulong DrawWordPrime(SearchBits& rng, const fmpz_t avoid) {
   for (;;) {
     const ulong p = n_nextprime((rng() >> 2) | (ulong{1} << 61), 1);

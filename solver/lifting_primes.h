@@ -31,6 +31,13 @@ inline constexpr int kScreenTiers = 2;
 // which is then the last entry: then `poly` has no rational root.
 std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, SearchBits& rng, int tier);
 
+// Whether the next tier is worth screening for a polynomial of `degree`
+// after the tiers that gave `screened`, none of them with simple roots: when
+// fewer primes could be screened than a tier offers (they divide the leading
+// coefficient), or when the degree makes the squarefree part and a drawn
+// lifting prime cost more than the screening at every residue.
+bool WidenScreening(const std::vector<ScreenedPrime>& screened, slong degree);
+
 // A random prime of about 62 bits that does not divide `avoid` (non-zero).
 ulong DrawWordPrime(SearchBits& rng, const fmpz_t avoid);
 
