@@ -7,6 +7,7 @@
 #include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
 #include <flint/fmpz_vec.h>
+#include <flint/ulong_extras.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -130,6 +131,60 @@ void TimesQuadratics(Poly& poly, int count, flint_bitcnt_t bits, bool wide, std:
   }
 }
 
+// Times c x^m - d with c and d random of `bits` bits, non-zero.
+void TimesBinomial(Poly& poly, slong m, flint_bitcnt_t bits, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  FmpzPoly f;
+  Fmpz c;
+  RandomInteger(c.v, bits, rng, false);
+  if (fmpz_is_zero(c.v)) fmpz_one(c.v);
+  fmpz_poly_set_coeff_fmpz(f.v, m, c.v);
+  RandomInteger(c.v, bits, rng, false);
+  if (fmpz_is_zero(c.v)) fmpz_one(c.v);
+  fmpz_neg(c.v, c.v);
+  fmpz_poly_set_coeff_fmpz(f.v, 0, c.v);
+  fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
+}
+
+// The product of the primes in [low, high).
+void PrimeProduct(fmpz_t product, ulong low, ulong high) {
+  fmpz_one(product);
+  for (ulong p = n_nextprime(low - 1, 1); p < high; p = n_nextprime(p, 1))
+    fmpz_mul_ui(product, product, p);
+}
+
+// Times T = (x^2 - 2)(x^2 - 3)(x^2 - 6), which has roots modulo every prime,
+// times T(x + M) for M the product of the odd primes below 2040, whose roots
+// meet those of T modulo each of them, times (v x)^5040 - u^5040 with u and
+// v random of 32 bits.
+void TimesT236(Poly& poly, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  FmpzPoly t, shift, shifted, f;
+  fmpz_poly_one(t.v);
+  for (slong d : {2, 3, 6}) {
+    fmpz_poly_zero(f.v);
+    fmpz_poly_set_coeff_si(f.v, 2, 1);
+    fmpz_poly_set_coeff_si(f.v, 0, -d);
+    fmpz_poly_mul(t.v, t.v, f.v);
+  }
+  Fmpz c;
+  PrimeProduct(c.v, 3, 2040);
+  fmpz_poly_set_coeff_fmpz(shift.v, 0, c.v);
+  fmpz_poly_set_coeff_si(shift.v, 1, 1);
+  fmpz_poly_compose(shifted.v, t.v, shift.v);
+  fmpz_poly_mul(poly.Get(), poly.Get(), t.v);
+  fmpz_poly_mul(poly.Get(), poly.Get(), shifted.v);
+  fmpz_poly_zero(f.v);
+  fmpz_set_ui(c.v, (rng() >> 32) | 1);
+  fmpz_pow_ui(c.v, c.v, 5040);
+  fmpz_poly_set_coeff_fmpz(f.v, 5040, c.v);
+  fmpz_set_ui(c.v, (rng() >> 32) | 1);
+  fmpz_pow_ui(c.v, c.v, 5040);
+  fmpz_neg(c.v, c.v);
+  fmpz_poly_set_coeff_fmpz(f.v, 0, c.v);
+  fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
+}
+
 enum class Family {
   Deg10kWide,
   Deg100k,
@@ -143,6 +198,11 @@ enum class Family {
   Unity5040TimesWide,
   Quadratics200,
   WideQuadratics200,
+  LinearHuge,
+  CubicHuge,
+  SparseBinomial,
+  LeadOfSmallPrimes,
+  T236,
 };
 
 void Build(Poly& poly, Family family) {
@@ -183,6 +243,27 @@ void Build(Poly& poly, Family family) {
       break;
     case Family::WideQuadratics200:
       TimesQuadratics(poly, 200, 32, true, 12);
+      break;
+    case Family::LinearHuge:  // x - d, d of 3 321 930 bits (10^6 digits)
+      TimesBinomial(poly, 1, 3321930, 13);
+      fmpz_one(poly.Get()->coeffs + 1);
+      break;
+    case Family::CubicHuge:  // (b x - a)(c x^2 - d), all of 3 321 930 bits
+      TimesPlantedRoots(poly, 1, 3321930, 14);
+      TimesBinomial(poly, 2, 3321930, 15);
+      break;
+    case Family::SparseBinomial:  // a x^999983 - d, 2 000-bit a and d
+      TimesBinomial(poly, 999983, 2000, 16);
+      break;
+    case Family::LeadOfSmallPrimes: {  // every prime 64..511 divides the leading coefficient
+      TimesRandom(poly, 1000000, 0, 17);
+      Fmpz m;
+      PrimeProduct(m.v, 64, 512);
+      fmpz_mul(fmpz_poly_lead(poly.Get()), fmpz_poly_lead(poly.Get()), m.v);
+      break;
+    }
+    case Family::T236:
+      TimesT236(poly, 18);
       break;
     case Family::Unity5040TimesWide:
       poly.MultiplyByBinomial(5040, -1);
@@ -248,6 +329,11 @@ constexpr Row kRows[] = {
     {"Quadratics200", Family::Quadratics200, true},
     {"WideQuadratics200", Family::WideQuadratics200, true},
     {"Deg1M_Small", Family::Deg1M, false},
+    {"Linear_1e6Digits", Family::LinearHuge, false},
+    {"Cubic_1e6Digits", Family::CubicHuge, false},
+    {"Sparse_Deg999983_2000bit", Family::SparseBinomial, false},
+    {"Deg1M_LeadOfSmallPrimes", Family::LeadOfSmallPrimes, false},
+    {"T236_Unity5040", Family::T236, false},
 };
 
 }  // namespace
@@ -273,7 +359,8 @@ int main(int argc, char** argv) {
     auto* lifted = benchmark::RegisterBenchmark((std::string("BM_Lifted/") + row.name).c_str(),
                                                 BM_Lifted, row.family)
                        ->Unit(benchmark::kMillisecond);
-    if (row.family == Family::Deg1M) lifted->Iterations(1);
+    if (row.family == Family::Deg1M || row.family == Family::LeadOfSmallPrimes)
+      lifted->Iterations(1);
   }
   for (const Row& row : kRows)
     if (row.factor)

@@ -1,5 +1,8 @@
 #include "solver/closed_form.h"
 
+#include <flint/fmpq.h>
+#include <flint/fmpz.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -49,6 +52,38 @@ std::vector<Fraction> LinearOrQuadraticRoots(std::span<const std::int32_t> a) {
     roots.push_back(Reduced(-std::int64_t{a[1]} - root, twice_lead));
     std::sort(roots.begin(), roots.end(), ListedBefore);
   }
+  return roots;
+}
+
+std::vector<BigFraction> LinearOrQuadraticRoots(const fmpz* a, slong degree) {
+  assert((degree == 1 || degree == 2) && !fmpz_is_zero(a) && !fmpz_is_zero(a + degree));
+  Fmpq root;
+  if (degree == 1) {
+    fmpz_neg(fmpq_numref(root.v), a + 0);
+    fmpz_set(fmpq_denref(root.v), a + 1);
+    fmpq_canonicalise(root.v);
+    return {BigFraction(root.v)};
+  }
+  Fmpz discriminant, product, s, remainder;
+  fmpz_mul(discriminant.v, a + 1, a + 1);
+  fmpz_mul(product.v, a + 2, a + 0);
+  fmpz_submul_ui(discriminant.v, product.v, 4);
+  if (fmpz_sgn(discriminant.v) < 0) return {};
+  fmpz_sqrtrem(s.v, remainder.v, discriminant.v);
+  if (!fmpz_is_zero(remainder.v)) return {};  // the roots are irrational
+  std::vector<BigFraction> roots;
+  for (int sign : {1, -1}) {
+    fmpz_neg(fmpq_numref(root.v), a + 1);
+    if (sign > 0)
+      fmpz_add(fmpq_numref(root.v), fmpq_numref(root.v), s.v);
+    else
+      fmpz_sub(fmpq_numref(root.v), fmpq_numref(root.v), s.v);
+    fmpz_mul_ui(fmpq_denref(root.v), a + 2, 2);
+    fmpq_canonicalise(root.v);
+    roots.emplace_back(root.v);
+    if (fmpz_is_zero(s.v)) break;
+  }
+  std::sort(roots.begin(), roots.end(), ListedBefore);
   return roots;
 }
 

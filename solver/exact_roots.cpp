@@ -26,7 +26,12 @@
 // roots (x - i for i in -600..600 has 1201, with 9 000-bit coefficients)
 // would cost a synthetic division each, r n steps on long numbers; proved by
 // one division by their product (a product tree, then one quasi-linear
-// division) they cost about as much as multiplying them out.
+// division) they cost about as much as multiplying them out. A root of a
+// sparse R, whose quotient would be dense with long numbers, is proved
+// instead by the exact value b^n R(a/b), a sum over the non-zero terms, when
+// that costs less; it is then not divided out, and R stays as it was, which
+// keeps every later test sound: the rational roots of s not yet found are
+// still roots of R, and a test never passes a fraction that is no root of R.
 
 namespace quelbrin {
 
@@ -41,7 +46,57 @@ bool RootCheck::Plausible(const fmpq_t candidate) const {
 }
 
 bool RootCheck::Proves(const fmpq_t candidate) {
-  return DividesExactly(fmpq_numref(candidate), fmpq_denref(candidate));
+  const fmpz* a = fmpq_numref(candidate);
+  const fmpz* b = fmpq_denref(candidate);
+  if (ValuePays(a, b)) return VanishesExactly(a, b);
+  return DividesExactly(a, b);
+}
+
+// The exact value costs products of numbers up to n max(bits(a), bits(b))
+// plus the coefficients' bits for each non-zero term; the synthetic
+// division at least n steps on numbers of the coefficients' size.
+bool RootCheck::ValuePays(const fmpz_t a, const fmpz_t b) {
+  const slong n = fmpz_poly_degree(rest_);
+  if (terms_ == 0) {
+    for (slong i = 0; i <= n; ++i) terms_ += !fmpz_is_zero(rest_->coeffs + i);
+    coefficient_bits_ = FLINT_ABS(fmpz_poly_max_bits(rest_));
+  }
+  const double coefficient_bits = static_cast<double>(coefficient_bits_);
+  const double root_bits = static_cast<double>(std::max(fmpz_bits(a), fmpz_bits(b)));
+  const double value =
+      static_cast<double>(terms_) * (static_cast<double>(n) * root_bits + coefficient_bits);
+  return value < static_cast<double>(n) * coefficient_bits;
+}
+
+// b^n R(a/b) = sum of c_i a^i b^(n-i) over the non-zero c_i, with the
+// powers of a raised across each gap by repeated squaring.
+bool RootCheck::VanishesExactly(const fmpz_t a, const fmpz_t b) {
+  const slong n = fmpz_poly_degree(rest_);
+  // b^(n-i) for each non-zero c_i, from the top down.
+  std::vector<Fmpz> low_powers;
+  Fmpz power, gap_power, term, sum;
+  fmpz_one(power.v);
+  slong last = n;
+  for (slong i = n; i >= 0; --i) {
+    if (fmpz_is_zero(rest_->coeffs + i)) continue;
+    fmpz_pow_ui(gap_power.v, b, static_cast<ulong>(last - i));
+    fmpz_mul(power.v, power.v, gap_power.v);
+    last = i;
+    low_powers.emplace_back();
+    fmpz_set(low_powers.back().v, power.v);
+  }
+  fmpz_one(power.v);
+  last = 0;
+  for (slong i = 0; i <= n; ++i) {
+    if (fmpz_is_zero(rest_->coeffs + i)) continue;
+    fmpz_pow_ui(gap_power.v, a, static_cast<ulong>(i - last));
+    fmpz_mul(power.v, power.v, gap_power.v);
+    last = i;
+    fmpz_mul(term.v, power.v, low_powers.back().v);
+    low_powers.pop_back();
+    fmpz_addmul(sum.v, term.v, rest_->coeffs + i);
+  }
+  return fmpz_is_zero(sum.v);
 }
 
 // R modulo q is reduced once, at the first call after each division.
@@ -80,6 +135,7 @@ void RootCheck::Replace(fmpz_poly_t quotient) {
   fmpz_poly_swap(own_.v, quotient);
   rest_ = own_.v;
   residues_.clear();
+  terms_ = 0;
 }
 
 // Whether b x - a divides R over the integers, by synthetic division from the

@@ -1,9 +1,10 @@
 #pragma once
 
 // The exact test of candidate roots of a polynomial s: cheap necessary
-// conditions first, then an exact division over the integers. Every root
-// found is divided out, so that later tests run on the rest of s. No
-// candidate is accepted that is not a root.
+// conditions first, then an exact division over the integers or, for a
+// sparse polynomial, its exact value. A root proved by division is divided
+// out, so that later tests run on the rest of s. No candidate is accepted
+// that is not a root.
 
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
@@ -22,8 +23,8 @@ namespace quelbrin {
 inline constexpr std::size_t kBatchRoots = 8;
 
 // Candidate roots of s, tested on the rest R of s: s itself until the first
-// root is divided out. The tests take reduced fractions a/b, each one not a
-// root found already.
+// root is divided out, then s divided by some of the roots found. The tests
+// take reduced fractions a/b, each one not a root found already.
 class RootCheck {
  public:
   // `check_prime` is a word prime that divides no denominator tried.
@@ -36,8 +37,8 @@ class RootCheck {
   // b | lc(R) and a | R(0).
   bool Plausible(const fmpq_t candidate) const;
 
-  // Whether the plausible `candidate` is a root of R; if so, it is divided
-  // out.
+  // Whether the plausible `candidate` is a root of R; if so, it may be
+  // divided out.
   bool IsRoot(const fmpq_t candidate) { return VanishesModulo(candidate) && Proves(candidate); }
 
   // The same without the word test, for candidates that have passed it.
@@ -53,12 +54,16 @@ class RootCheck {
  private:
   void Replace(fmpz_poly_t quotient);
   bool DividesExactly(const fmpz_t a, const fmpz_t b);
+  bool ValuePays(const fmpz_t a, const fmpz_t b);
+  bool VanishesExactly(const fmpz_t a, const fmpz_t b);
 
   const fmpz_poly_struct* rest_;
   FmpzPoly own_;  // R once it is no longer s
   ulong q_;
   nmod_t mod_;
   std::vector<ulong> residues_;  // R modulo q, once needed
+  slong terms_ = 0;              // R's non-zero coefficients, once counted
+  slong coefficient_bits_ = 0;   // the bits of R's longest one, with terms_
 };
 
 // Whether every one of the distinct `roots`, presumed roots of s, is one:

@@ -2,19 +2,18 @@
 
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
-#include <flint/fmpz_mod.h>
-#include <flint/fmpz_mod_poly.h>
 #include <flint/fmpz_poly.h>
+#include <flint/ulong_extras.h>
 
 #include <algorithm>
-#include <cassert>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "solver/exact_roots.h"
 #include "solver/flint_handles.h"
-#include "solver/montgomery.h"
+#include "solver/lift_evaluation.h"
 #include "solver/root_reconstruction.h"
 
 // Why every rational root is reached. The lifting prime p does not divide
@@ -38,14 +37,16 @@
 // non-root that vanishes modulo a random 62-bit prime drawn after the
 // equation is known, and costs at most the lifting again.
 //
-// The cost. At each doubling of the precision s is reduced once, and s and s'
-// are evaluated at all the open roots together (by Horner's rule on machine
-// words for a few roots and words, else by FLINT's product-tree evaluation,
-// whose products are GMP's), which sums to about twice the work at the final
-// precision. A lift that already reconstructs to a root at a lower precision
-// is settled there, so a rational root costs the precision of its own
-// numerator and denominator, and only the lifts that are no rational root
-// reach the bound.
+// The cost. At each doubling of the precision s and s' are evaluated at all
+// the open roots together (lift_evaluation.cpp picks the method by the
+// number of points, the modulus's size and the zeros of s), and each root
+// takes two products for the inverse of its slope and two for its Newton
+// step; the precisions double, so the sum is about twice the work at the
+// final precision, and the final exponent and every modulus come by
+// repeated squaring. A lift that already reconstructs to a root at a lower
+// precision is settled there, so a rational root costs the precision of its
+// own numerator and denominator, and only the lifts that are no rational
+// root reach the bound.
 
 namespace quelbrin {
 
@@ -65,48 +66,43 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
   std::vector<BigFraction> found;
   const slong total = static_cast<slong>(residues.size());
   slong count = total;
-  FmpzVec roots(total), values(total), slopes(total);
+  // inverses[j] is s'(roots[j])^-1 modulo the precision before `previous`.
+  FmpzVec roots(total), values(total), slopes(total), inverses(total);
   FmpqVec candidates(total);
   for (slong j = 0; j < count; ++j) fmpz_set_ui(roots.v + j, residues[static_cast<std::size_t>(j)]);
-  Fmpz prime, previous, modulus;
+  Fmpz prime, previous, modulus, t;
   fmpz_set_ui(prime.v, p);
   fmpz_set_ui(previous.v, p);
   RootCheck check(s, check_prime);
-  FmpzPoly derivative;  // for the remainder tree only
+  LiftEvaluation evaluation(s);
   std::vector<char> plausible(static_cast<std::size_t>(total));
-  FmpzModCtx full(prime.v), half(prime.v);
   for (std::size_t i = 0; i < exponents.size() && count > 0 && !check.Exhausted(); ++i) {
     fmpz_pow_ui(modulus.v, prime.v, exponents[i]);
-    const bool step = i > 0 && exponents[i] > exponents[i - 1];
-    if (step && HornerPays(count, modulus.v)) {
-      EvaluateWithSlopes(s, modulus.v, roots.v, count, values.v, slopes.v);
-    } else if (step) {
-      if (fmpz_poly_is_zero(derivative.v)) fmpz_poly_derivative(derivative.v, s);
-      fmpz_mod_ctx_set_modulus(full.v, modulus.v);
-      fmpz_mod_ctx_set_modulus(half.v, previous.v);
-      // The roots are roots modulo `previous`, and `modulus` divides its
-      // square, so s'(root)^-1 is needed only modulo `previous`: the
-      // derivative is evaluated at half the precision.
-      {
-        FmpzModPoly reduced(full.v);
-        fmpz_mod_poly_set_fmpz_poly(reduced.v, s, full.v);
-        fmpz_mod_poly_evaluate_fmpz_vec(values.v, reduced.v, roots.v, count, full.v);
-      }
-      FmpzModPoly slope(half.v);
-      fmpz_mod_poly_set_fmpz_poly(slope.v, derivative.v, half.v);
-      fmpz_mod_poly_evaluate_fmpz_vec(slopes.v, slope.v, roots.v, count, half.v);
-    }
+    const bool step = i > 0;
+    if (step) evaluation.Evaluate(modulus.v, previous.v, roots.v, count, values.v, slopes.v);
     const bool last = i + 1 == exponents.size();
     std::vector<const fmpq*> batch;
     for (slong j = 0; j < count; ++j) {
       fmpz* root = roots.v + j;
       if (step) {
-        // s'(root) is a unit modulo p^k because it is one modulo p.
+        // s'(root) is a unit modulo p^k because it is one modulo p. Its
+        // inverse modulo `previous` comes from the last one by a Newton
+        // step, y <- y (2 - s' y), which doubles the precision: `root` is
+        // congruent to the last root, so s'(root) is congruent to the last
+        // slope, modulo the last precision, whose square `previous` divides.
         fmpz* slope = slopes.v + j;
-        const int invertible = fmpz_invmod(slope, slope, previous.v);
-        assert(invertible);
-        (void)invertible;
-        fmpz_mul(values.v + j, values.v + j, slope);
+        fmpz* inverse = inverses.v + j;
+        if (i == 1) {
+          fmpz_set_ui(inverse, n_invmod(fmpz_fdiv_ui(slope, p), p));
+        } else {
+          fmpz_mul(t.v, slope, inverse);
+          fmpz_mod(t.v, t.v, previous.v);
+          fmpz_sub_ui(t.v, t.v, 2);
+          fmpz_mul(t.v, t.v, inverse);
+          fmpz_neg(t.v, t.v);
+          fmpz_mod(inverse, t.v, previous.v);
+        }
+        fmpz_mul(values.v + j, values.v + j, inverse);
         fmpz_sub(root, root, values.v + j);
         fmpz_mod(root, root, modulus.v);
       }
@@ -126,6 +122,7 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
         found.emplace_back(candidate);
       } else if (!last) {
         fmpz_swap(roots.v + open, roots.v + j);  // still open
+        fmpz_swap(inverses.v + open, inverses.v + j);
         ++open;
       }
     }
@@ -136,18 +133,35 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
   return found;
 }
 
+// The least k >= 1 with p^k > target (target >= 1). The bit lengths give k
+// to within one or two, and one power by repeated squaring, then at most a
+// few products or quotients by p, settle it: a cost quasi-linear in the
+// length of p^k, where raising the power one p at a time would be
+// quadratic.
+ulong LeastExponent(ulong p, const fmpz_t target) {
+  const double bits = static_cast<double>(fmpz_bits(target));
+  ulong k = std::max<ulong>(1, static_cast<ulong>(bits / std::log2(static_cast<double>(p))));
+  Fmpz power;
+  fmpz_set_ui(power.v, p);
+  fmpz_pow_ui(power.v, power.v, k);
+  while (fmpz_cmp(power.v, target) <= 0) {
+    fmpz_mul_ui(power.v, power.v, p);
+    ++k;
+  }
+  while (k > 1) {
+    fmpz_divexact_ui(power.v, power.v, p);
+    if (fmpz_cmp(power.v, target) <= 0) break;
+    --k;
+  }
+  return k;
+}
+
 }  // namespace
 
 std::vector<BigFraction> LiftRationalRoots(const fmpz_poly_t s, const ScreenedPrime& lifting,
                                            const Bounds& bounds, ulong check_prime,
                                            bool confirm_each) {
-  ulong k = 1;
-  Fmpz modulus;
-  fmpz_set_ui(modulus.v, lifting.prime);
-  while (fmpz_cmp(modulus.v, bounds.target.v) <= 0) {
-    fmpz_mul_ui(modulus.v, modulus.v, lifting.prime);
-    ++k;
-  }
+  const ulong k = LeastExponent(lifting.prime, bounds.target.v);
   // Precisions k, ceil(k/2), ..., 1, used from the bottom up.
   std::vector<ulong> exponents{k};
   while (exponents.back() > 1) exponents.push_back((exponents.back() + 1) / 2);

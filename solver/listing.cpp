@@ -34,6 +34,9 @@ std::string RootText(const Fraction& root) {
 
 std::string RootText(const BigFraction& root) {
   if (fmpz_is_zero(root.Numerator())) return "0";
+  // Most roots fit a word, whose text needs no GMP conversion.
+  if (fmpz_fits_si(root.Numerator()) && fmpz_fits_si(root.Denominator()))
+    return RootText(Fraction{fmpz_get_si(root.Numerator()), fmpz_get_si(root.Denominator())});
   return DecimalText(root.Numerator()) + "/" + DecimalText(root.Denominator());
 }
 

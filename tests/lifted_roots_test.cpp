@@ -4,6 +4,7 @@
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
+#include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -155,6 +156,166 @@ TEST(FindRationalRootsLifted, AgreesWithFactorisation) {
   EXPECT_GT(compared, 100);
 }
 
+// Families that each take a path of their own: sparse equations, numbers of
+// many words with few roots modulo p, ends that every small prime divides.
+// The listing by factorisation is the answer, for several draws of primes.
+struct Family {
+  const char* name;
+  void (*build)(Polynomial&, std::mt19937_64&);
+  friend void PrintTo(const Family& row, std::ostream* os) { *os << row.name; }
+};
+
+class LiftedFamilyTest : public testing::TestWithParam<Family> {};
+
+TEST_P(LiftedFamilyTest, AgreesWithFactorisation) {
+  std::mt19937_64 rng(23);
+  for (int round = 0; round < 3; ++round) {
+    Polynomial poly;
+    GetParam().build(poly, rng);
+    const Texts expected = ByFactoring(poly);
+    for (std::uint64_t seed : {1, 2, 3}) {
+      ASSERT_EQ(Lifted(poly, seed + 7 * round), expected) << "round " << round << ", seed " << seed;
+      ASSERT_EQ(Lifted(poly, seed + 7 * round, true), expected)
+          << "round " << round << ", seed " << seed << ", each confirmed";
+    }
+  }
+}
+
+// b x - a with a and b random of `bits` bits, b > 0.
+void TimesRandomLinear(Polynomial& poly, flint_bitcnt_t bits, std::mt19937_64& rng) {
+  Fmpz a, b;
+  support::RandomInteger(a.v, bits, rng, true);
+  support::RandomInteger(b.v, bits, rng, false);
+  if (fmpz_is_zero(b.v)) fmpz_one(b.v);
+  poly.MultiplyByLinear(b.v, a.v);
+}
+
+// c x^m + d with c and d random of `bits` bits, both non-zero.
+void TimesRandomBinomial(Polynomial& poly, slong m, flint_bitcnt_t bits, std::mt19937_64& rng) {
+  Fmpz c;
+  FmpzPoly f;
+  support::RandomInteger(c.v, bits, rng, true);
+  if (fmpz_is_zero(c.v)) fmpz_one(c.v);
+  fmpz_poly_set_coeff_fmpz(f.v, 0, c.v);
+  support::RandomInteger(c.v, bits, rng, false);
+  if (fmpz_is_zero(c.v)) fmpz_one(c.v);
+  fmpz_poly_set_coeff_fmpz(f.v, m, c.v);
+  poly.MultiplyBy(f.v);
+}
+
+// The product of the primes in [low, high).
+Fmpz PrimeProduct(ulong low, ulong high) {
+  Fmpz product(1);
+  for (ulong p = n_nextprime(low - 1, 1); p < high; p = n_nextprime(p, 1))
+    fmpz_mul_ui(product.v, product.v, p);
+  return product;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifted, LiftedFamilyTest,
+                         testing::Values(
+                             // Four terms over a length of 122, with 800-bit ends: the sparse
+                             // evaluation at a modulus of many words.
+                             Family{"SparseWide",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesRandomLinear(p, 800, rng);
+                                      TimesRandomBinomial(p, 121, 800, rng);
+                                    }},
+                             // x^96 - 1 has up to 96 roots modulo p, lifted together through the
+                             // sparse evaluation.
+                             Family{"SparseManyResidues",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      p.MultiplyByBinomial(96, -1);
+                                      TimesRandomBinomial(p, 5, 200, rng);
+                                      p.ShiftLeft(1);
+                                    }},
+                             // Coefficients of 20 000 bits at degree 3, one rational root.
+                             Family{"CubicOfManyWords",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesRandomLinear(p, 20000, rng);
+                                      TimesRandomBinomial(p, 2, 20000, rng);
+                                    }},
+                             // A sparse equation whose quotient by its root would be dense with
+                             // long numbers: the root is proved by its exact value.
+                             Family{"SparseProvedByValue",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      p.MultiplyByLinear(3, 2);
+                                      TimesRandomBinomial(p, 100, 2000, rng);
+                                    }},
+                             // Every prime of the first tier of screening divides the leading
+                             // coefficient.
+                             Family{"LeadOfEverySmallPrime",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      p.MultiplyByRandom(30, 8, rng);
+                                      p.MultiplyByLinear(2, -1);
+                                      p.MultiplyByLinear(PrimeProduct(64, 512).v, Fmpz(-1).v);
+                                    }},
+                             // Roots that meet modulo every screening prime: those of T and of
+                             // T(x + M), T = (x^2 - 2)(x^2 - 3)(x^2 - 6) (each prime sees a root
+                             // of one factor) and M the product of the primes below 2 040; the
+                             // lifting prime is drawn.
+                             Family{"DoubleRootsAtEveryScreeningPrime",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      FmpzPoly t, shift, shifted;
+                                      fmpz_poly_one(t.v);
+                                      for (std::int32_t d : {2, 3, 6})
+                                        fmpz_poly_mul(t.v, t.v, Polynomial({-d, 0, 1}).Get());
+                                      fmpz_poly_set_coeff_fmpz(shift.v, 0, PrimeProduct(3, 2040).v);
+                                      fmpz_poly_set_coeff_si(shift.v, 1, 1);
+                                      fmpz_poly_compose(shifted.v, t.v, shift.v);
+                                      p.MultiplyBy(t.v);
+                                      p.MultiplyBy(shifted.v);
+                                      Fmpz u, v;
+                                      support::RandomInteger(u.v, 32, rng, false);
+                                      support::RandomInteger(v.v, 32, rng, false);
+                                      fmpz_add_ui(u.v, u.v, 1);
+                                      fmpz_add_ui(v.v, v.v, 1);
+                                      fmpz_pow_ui(u.v, u.v, 12);
+                                      fmpz_pow_ui(v.v, v.v, 12);
+                                      fmpz_neg(u.v, u.v);
+                                      FmpzPoly binomial;  // (v x)^12 - u^12
+                                      fmpz_poly_set_coeff_fmpz(binomial.v, 12, v.v);
+                                      fmpz_poly_set_coeff_fmpz(binomial.v, 0, u.v);
+                                      p.MultiplyBy(binomial.v);
+                                    }},
+                             // Q(x^2) and Q(x^3), solved through Q: quadratics a x^2 - d of 64
+                             // bits, two of them with rational roots, and a cubic in x^3 with
+                             // one root that is a cube and one that is not.
+                             Family{"EvenThroughQuadratics",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      for (int i = 0; i < 12; ++i) {
+                                        Fmpz a, d;
+                                        support::RandomInteger(a.v, 64, rng, false);
+                                        support::RandomInteger(d.v, 64, rng, false);
+                                        fmpz_add_ui(a.v, a.v, 1);
+                                        if (i == 0) fmpz_set(d.v, a.v);  // a (x^2 - 1)
+                                        FmpzPoly f;
+                                        fmpz_poly_set_coeff_fmpz(f.v, 2, a.v);
+                                        fmpz_neg(d.v, d.v);
+                                        fmpz_poly_set_coeff_fmpz(f.v, 0, d.v);
+                                        p.MultiplyBy(f.v);
+                                      }
+                                      p.MultiplyBy(Polynomial({-4, 0, 9}));
+                                      p.MultiplyBy(Polynomial({1, 0, 0, 0, 1}));
+                                    }},
+                             Family{"OddThroughCubics",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      Polynomial q({27, 8});  // 8 y + 27: y = -27/8 = (-3/2)^3
+                                      q.MultiplyBy(Polynomial({-5, 1}));
+                                      q.MultiplyByRandom(3, 40, rng);
+                                      FmpzPoly cube;
+                                      fmpz_poly_set_coeff_si(cube.v, 3, 1);
+                                      fmpz_poly_compose(p.Get(), q.Get(), cube.v);
+                                    }},
+                             // A dense equation of 3 000-bit coefficients with a few roots.
+                             Family{"DenseOfManyWords",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      for (int i = 0; i < 3; ++i) TimesRandomLinear(p, 3000, rng);
+                                      p.MultiplyByRandom(40, 3000, rng);
+                                    }}),
+                         [](const testing::TestParamInfo<Family>& info) {
+                           return std::string(info.param.name);
+                         });
+
 struct KnownAnswer {
   const char* name;
   void (*build)(Polynomial&);
@@ -290,6 +451,43 @@ INSTANTIATE_TEST_SUITE_P(
                       p.MultiplyByLinear(k300, k300 + std::string("1"));
                     },
                     {std::string(k301) + "/" + k300, std::string(k300) + "1/" + k300}},
+        // Degrees 1 and 2 by their formulas, with content, zero roots and
+        // numbers past every word.
+        KnownAnswer{"LinearWide",
+                    [](Polynomial& p) {
+                      p.MultiplyByLinear(k300, k301);
+                      p.Scale(-6);
+                    },
+                    {std::string(k301) + "/" + k300}},
+        KnownAnswer{"LinearWithZero",
+                    [](Polynomial& p) {
+                      p.MultiplyByLinear(k65, std::string("-") + k100);
+                      p.ShiftLeft(2);
+                    },
+                    {"0", std::string("-") + k100 + "/" + k65}},
+        KnownAnswer{"QuadraticTwoRoots",
+                    [](Polynomial& p) {
+                      p.MultiplyByLinear(k100, "-1");
+                      p.MultiplyByLinear(3, 2);
+                      p.Scale(10);
+                    },
+                    {"2/3", std::string("-1/") + k100}},
+        KnownAnswer{"QuadraticDoubleRoot",
+                    [](Polynomial& p) { p.MultiplyByLinear(k65, k64, 2); },
+                    {std::string(k64) + "/" + k65}},
+        KnownAnswer{"QuadraticIrrational",
+                    [](Polynomial& p) {
+                      p.MultiplyByBinomial(2, -2);
+                      p.Scale(1000003);
+                    },
+                    {}},
+        KnownAnswer{"QuadraticComplex",
+                    [](Polynomial& p) {
+                      Fmpz c;
+                      fmpz_set_str(c.v, k300, 10);
+                      p.MultiplyByBinomial(2, c.v);
+                    },
+                    {}},
         // Roots modulo p with no rational root behind them.
         KnownAnswer{"NoRoot",
                     [](Polynomial& p) {
