@@ -291,15 +291,33 @@ Coefficients WithoutZeroRoots(Coefficients a, bool& zero_is_root) {
   return a.subspan(low);
 }
 
+// The coefficients divided by their greatest common divisor, in `storage`
+// when that is above 1; otherwise `a` itself.
+Coefficients PrimitivePart(Coefficients a, std::vector<std::int32_t>& storage) {
+  std::uint64_t content = 0;
+  for (std::int32_t c : a) {
+    content = std::gcd(content, Magnitude(c));
+    if (content == 1) return a;
+  }
+  storage.resize(a.size());
+  const auto divisor = static_cast<std::int64_t>(content);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    storage[i] = static_cast<std::int32_t>(std::int64_t{a[i]} / divisor);
+  return storage;
+}
+
 }  // namespace
 
 std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficients,
                                         const SearchTuning& tuning) {
   bool zero_is_root = false;
-  const Coefficients a = WithoutZeroRoots(coefficients, zero_is_root);
+  Coefficients a = WithoutZeroRoots(coefficients, zero_is_root);
   std::vector<Fraction> roots;
   if (zero_is_root) roots.push_back({0, 1});
   if (a.size() >= 2) {
+    // The primitive part has the same roots and ends with fewer divisors.
+    thread_local std::vector<std::int32_t> primitive;
+    a = PrimitivePart(a, primitive);
     const std::vector<Fraction> others = NonZeroRoots(a, tuning);
     roots.insert(roots.end(), others.begin(), others.end());
   }

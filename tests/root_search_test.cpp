@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         // equation's own: the exact test's size bound must let it through.
         KnownAnswer{"PowerOfHalf", [] { return PowerOf(2, -1, 20); }(), {"-1/2"}},
         KnownAnswer{"PowerOfTwo", [] { return PowerOf(1, 2, 20); }(), {"2/1"}},
+        // A content rich in divisors, of either sign, leaves the roots of the
+        // primitive part: x^3 + 1 and (3x - 2)(x^2 - x - 2).
+        KnownAnswer{"RichContent", {2095133040, 0, 0, 2095133040}, {"-1/1"}},
+        KnownAnswer{"RichNegativeContent",
+                    {-4 * 367567200, 4 * 367567200, 5 * 367567200, -3 * 367567200},
+                    {"-1/1", "2/1", "2/3"}},
         KnownAnswer{"HighDegreeNoRoot",
                     [] {
                       Coeffs c(1001, 0);
