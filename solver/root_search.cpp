@@ -80,45 +80,67 @@ std::uint64_t Magnitude(std::int64_t value) {
   return value < 0 ? -static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-// The sieves modulo the small primes that do not divide the leading
-// coefficient, or nullopt when one of them has no root, which settles the
-// equation. Random equations almost always meet such a prime within the
+// What one search keeps beyond its stack, held by its thread from one search
+// to the next: once the vectors have grown to the sizes an equation needs, a
+// search of no larger an equation allocates nothing (and so never returns
+// memory to the system between equations, which cost more than the search).
+struct SearchScratch {
+  std::vector<std::int32_t> primitive;
+  std::vector<PrimePower> lead_factors, constant_factors;
+  std::vector<std::uint64_t> shared;
+  DivisorScratch divisor_scratch;
+  std::vector<Divisor> dens, nums;
+  // Every sieve of the search; reserved for all of them before the first, so
+  // that pointers into it stay valid.
+  std::vector<ResidueSieve> sieves;
+  // The sieves other than the late ones, most selective first once sorted.
+  std::vector<const ResidueSieve*> order;
+  NumeratorIndex index;
+  RootTester tester;
+  std::vector<Fraction> passed;
+};
+
+SearchScratch& Scratch() {
+  thread_local SearchScratch scratch;
+  return scratch;
+}
+
+// Adds the sieves modulo the small primes that do not divide the leading
+// coefficient, or returns false when one of them has no root, which settles
+// the equation. Random equations almost always meet such a prime within the
 // first few, before any sieve is built.
-std::optional<std::vector<ResidueSieve>> SmallPrimeSieves(Coefficients a, std::uint64_t lead) {
+bool AddSmallPrimeSieves(Coefficients a, std::uint64_t lead, std::vector<ResidueSieve>& sieves) {
   std::array<std::uint64_t, kSmallPrimes.size()> masks{};
   for (std::size_t i = 0; i < kSmallPrimes.size(); ++i) {
     if (lead % kSmallPrimes[i] == 0) continue;
     masks[i] = SmallPrimeRootMask(a, i);
-    if (masks[i] == 0) return std::nullopt;
+    if (masks[i] == 0) return false;
   }
-  std::vector<ResidueSieve> sieves;
-  sieves.reserve(kSmallPrimes.size() + kMaxEscalationPrimes);
   for (std::size_t i = 0; i < kSmallPrimes.size(); ++i)
     if (masks[i] != 0) sieves.emplace_back(kSmallPrimes[i], ResidueBits{masks[i]});
-  return sieves;
+  return true;
 }
 
-// The index that makes enumerating the candidates cheapest, or nullopt when
-// trying every numerator is cheaper. `sieves` is sorted by pass rate, and the
-// index's sieves are moved to its front.
-std::optional<NumeratorIndex> ChooseIndex(std::vector<ResidueSieve>& sieves,
-                                          std::span<const Divisor> nums, std::size_t den_count,
-                                          std::size_t& index_sieves) {
+// Builds into `index` the index that makes enumerating the candidates
+// cheapest and returns how many sieves it uses, or 0 when trying every
+// numerator is cheaper. `order` is sorted by pass rate, and the index's
+// sieves are moved to its front.
+std::size_t ChooseIndex(std::vector<const ResidueSieve*>& order, std::span<const Divisor> nums,
+                        std::size_t den_count, NumeratorIndex& index) {
   const double count = static_cast<double>(nums.size());
   const double passes = 2.0 * static_cast<double>(den_count);  // denominators times signs
   // Per denominator and sign: the lookups plus the numerators they are
   // expected to find; once: a pass over the buckets and the numerators.
   double best = passes * count;
-  std::size_t best_first = 0, best_second = 0;
-  index_sieves = 0;
-  const std::size_t considered = std::min<std::size_t>(sieves.size(), 4);
+  std::size_t best_first = 0, best_second = 0, index_sieves = 0;
+  const std::size_t considered = std::min<std::size_t>(order.size(), 4);
   for (std::size_t i = 0; i < considered; ++i) {
     for (std::size_t j = i; j < considered; ++j) {
       const std::uint64_t modulus =
-          std::uint64_t{sieves[i].Prime()} * (i == j ? 1 : sieves[j].Prime());
+          std::uint64_t{order[i]->Prime()} * (i == j ? 1 : order[j]->Prime());
       if (modulus > kMaxIndexModulus) continue;
       const double lookups =
-          static_cast<double>(sieves[i].RootCount()) * (i == j ? 1 : sieves[j].RootCount());
+          static_cast<double>(order[i]->RootCount()) * (i == j ? 1 : order[j]->RootCount());
       const double cost = passes * (lookups + count * lookups / static_cast<double>(modulus)) +
                           static_cast<double>(modulus) + count;
       if (cost < best) {
@@ -129,17 +151,16 @@ std::optional<NumeratorIndex> ChooseIndex(std::vector<ResidueSieve>& sieves,
       }
     }
   }
-  if (index_sieves == 0) return std::nullopt;
+  if (index_sieves == 0) return 0;
   // Move the index's sieves to the front, keeping the others in order.
-  std::rotate(sieves.begin(), sieves.begin() + static_cast<std::ptrdiff_t>(best_first),
-              sieves.begin() + static_cast<std::ptrdiff_t>(best_first) + 1);
+  std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(best_first),
+              order.begin() + static_cast<std::ptrdiff_t>(best_first) + 1);
   if (index_sieves == 2) {
-    std::rotate(sieves.begin() + 1, sieves.begin() + static_cast<std::ptrdiff_t>(best_second),
-                sieves.begin() + static_cast<std::ptrdiff_t>(best_second) + 1);
+    std::rotate(order.begin() + 1, order.begin() + static_cast<std::ptrdiff_t>(best_second),
+                order.begin() + static_cast<std::ptrdiff_t>(best_second) + 1);
   }
-  std::array<const ResidueSieve*, 2> chosen = {&sieves[0], nullptr};
-  if (index_sieves == 2) chosen[1] = &sieves[1];
-  return NumeratorIndex(nums, std::span(chosen.data(), index_sieves));
+  index.Build(nums, std::span(order).first(index_sieves));
+  return index_sieves;
 }
 
 // The most candidates the enumeration may visit before a prime is drawn to
@@ -152,16 +173,17 @@ constexpr std::size_t kVisitBudget = std::size_t{1} << 17;
 constexpr std::size_t kPassedPerDraw = 8;
 
 // Whether enumerating the candidates through `index` (every numerator for
-// each denominator and sign when there is none) visits more than `budget`.
-bool VisitsExceed(const std::optional<NumeratorIndex>& index, std::span<const Divisor> dens,
+// each denominator and sign when it has no sieves) visits more than `budget`.
+bool VisitsExceed(const NumeratorIndex& index, bool indexed, std::span<const Divisor> dens,
                   std::size_t num_count, std::size_t budget) {
   const std::size_t passes = 2 * dens.size();
-  if (!index) return passes * num_count > budget;
-  if (passes * index->LookupsPerDenominator() * index->LargestBucket() <= budget) return false;
+  if (!indexed) return passes * num_count > budget;
+  if (passes * index.LookupsPerDenominator() * index.LargestBucket() <= budget) return false;
   std::size_t visits = 0;
   for (const Divisor& den : dens) {
     for (int sign : {1, -1}) {
-      visits += index->CountMatching(den.value, sign);
+      index.ForEachKey(den.value, sign,
+                       [&](std::uint32_t key) { visits += index.BucketSize(key); });
       if (visits > budget) return true;
     }
   }
@@ -171,34 +193,39 @@ bool VisitsExceed(const std::optional<NumeratorIndex>& index, std::span<const Di
 // The primes that divide both ends: a numerator and a denominator are coprime
 // exactly when they share none of them, since any common prime of a divisor
 // of a_0 and a divisor of a_n divides both.
-std::vector<std::uint64_t> SharedPrimes(std::span<const PrimePower> lead_factors,
-                                        std::uint64_t constant) {
-  std::vector<std::uint64_t> shared;
+void SharedPrimes(std::span<const PrimePower> lead_factors, std::uint64_t constant,
+                  std::vector<std::uint64_t>& shared) {
+  shared.clear();
   for (const PrimePower& f : lead_factors)
     if (constant % f.prime == 0) shared.push_back(f.prime);
-  return shared;
 }
 
-// The rational roots of a polynomial whose constant term is non-zero, in
-// listing order.
-std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
-  if (a.size() <= 3 && tuning.closed_forms) return LinearOrQuadraticRoots(a);
+// Appends the rational roots of a polynomial whose constant term is non-zero
+// to `roots`, in listing order.
+void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fraction>& roots) {
+  if (a.size() <= 3 && tuning.closed_forms) {
+    const std::vector<Fraction> found = LinearOrQuadraticRoots(a);
+    roots.insert(roots.end(), found.begin(), found.end());
+    return;
+  }
   const std::uint64_t lead = Magnitude(a.back());
   const std::uint64_t constant = Magnitude(a.front());
+  SearchScratch& scratch = Scratch();
+  std::vector<ResidueSieve>& sieves = scratch.sieves;
+  sieves.clear();
+  sieves.reserve(kSmallPrimes.size() + kMaxEscalationPrimes);
 
   // With only a handful of candidates (|a_n| |a_0| <= 64) testing them
   // directly is cheaper than sieving.
-  std::vector<ResidueSieve> sieves;
-  if (lead * constant > 64) {
-    std::optional<std::vector<ResidueSieve>> small = SmallPrimeSieves(a, lead);
-    if (!small) return {};
-    sieves = std::move(*small);
-  }
+  if (lead * constant > 64 && !AddSmallPrimeSieves(a, lead, sieves)) return;
 
-  const std::vector<PrimePower> lead_factors = Factor(lead);
-  const std::vector<std::uint64_t> shared = SharedPrimes(lead_factors, constant);
-  const std::vector<Divisor> dens = Divisors(lead_factors, shared);
-  const std::vector<Divisor> nums = Divisors(Factor(constant), shared);
+  Factor(lead, scratch.lead_factors);
+  Factor(constant, scratch.constant_factors);
+  SharedPrimes(scratch.lead_factors, constant, scratch.shared);
+  std::vector<Divisor>& dens = scratch.dens;
+  std::vector<Divisor>& nums = scratch.nums;
+  Divisors(scratch.lead_factors, scratch.shared, dens, scratch.divisor_scratch);
+  Divisors(scratch.constant_factors, scratch.shared, nums, scratch.divisor_scratch);
   const double threshold = static_cast<double>(tuning.escalation_threshold);
   const std::size_t passed_limit = tuning.escalation_threshold == 0 ? 0 : kPassedPerDraw;
   PrimeDraw draw(a, lead, tuning.seed);
@@ -210,35 +237,42 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
     for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
     while (expected > threshold && draw.CanDraw()) {
       sieves.push_back(draw.Draw());
-      if (sieves.back().RootCount() == 0) return {};
+      if (sieves.back().RootCount() == 0) return;
       expected *= sieves.back().PassRate();
     }
   }
   // The enumeration visits what the index lets through, counted rather than
   // estimated whenever the cheap bound on it is not low enough; while that is
   // above the budget, a drawn prime can still make a sharper index.
+  std::vector<const ResidueSieve*>& order = scratch.order;
+  order.clear();
+  for (const ResidueSieve& sieve : sieves) order.push_back(&sieve);
+  NumeratorIndex& index = scratch.index;
   std::size_t index_sieves = 0;
-  std::optional<NumeratorIndex> index;
   for (;;) {
     // Most selective first, so that most candidates fail on the first test.
-    std::stable_sort(
-        sieves.begin(), sieves.end(),
-        [](const ResidueSieve& x, const ResidueSieve& y) { return x.PassRate() < y.PassRate(); });
-    index = ChooseIndex(sieves, nums, dens.size(), index_sieves);
-    if (!draw.CanDraw() || !VisitsExceed(index, dens, nums.size(), kVisitBudget)) break;
-    sieves.push_back(draw.Draw());
-    if (sieves.back().RootCount() == 0) return {};
+    // Ties keep the order the sieves were made in.
+    std::sort(order.begin(), order.end(), [](const ResidueSieve* x, const ResidueSieve* y) {
+      return x->PassRate() < y->PassRate() || (x->PassRate() == y->PassRate() && x < y);
+    });
+    index_sieves = ChooseIndex(order, nums, dens.size(), index);
+    if (!draw.CanDraw() || !VisitsExceed(index, index_sieves > 0, dens, nums.size(), kVisitBudget))
+      break;
+    order.push_back(&sieves.emplace_back(draw.Draw()));
+    if (sieves.back().RootCount() == 0) return;
   }
-  const std::span<const ResidueSieve> checked = std::span(sieves).subspan(index_sieves);
-  RootTester tester(a, SearchRandom(tuning.seed, 1));
-  std::vector<Fraction> roots;
+  const std::span<const ResidueSieve* const> checked = std::span(order).subspan(index_sieves);
+  RootTester& tester = scratch.tester;
+  tester.Reset(a, SearchRandom(tuning.seed, 1));
+  const std::size_t first_root = roots.size();
   // The candidates that passed every sieve, before their tests. Once more of
   // them gather than passed_limit, another prime is drawn: it now filters
   // what actually passed, whatever the estimate said, and is checked first
   // from then on, since the equation could not be built against it.
-  std::vector<Fraction> passed;
-  std::vector<ResidueSieve> late;
-  late.reserve(kMaxEscalationPrimes);
+  std::vector<Fraction>& passed = scratch.passed;
+  passed.clear();
+  std::array<const ResidueSieve*, kMaxEscalationPrimes> late{};
+  std::size_t late_count = 0;
   auto test_passed = [&] {
     for (const Fraction& f : passed)
       if (tester.IsRoot(f.Numerator, static_cast<std::uint64_t>(f.Denominator))) roots.push_back(f);
@@ -250,15 +284,15 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
       // taken when a candidate reaches its sieve rather than for every sieve.
       auto consider = [&](const Divisor& num) {
         if ((num.marked & den.marked) != 0) return;  // not in lowest terms
-        for (const ResidueSieve& sieve : late)
-          if (!sieve.Admits(num.value, sign, sieve.InverseOf(den.value))) return;
-        for (const ResidueSieve& sieve : checked)
-          if (!sieve.Admits(num.value, sign, sieve.InverseOf(den.value))) return;
+        for (std::size_t i = 0; i < late_count; ++i)
+          if (!late[i]->Admits(num.value, sign, late[i]->InverseOf(den.value))) return;
+        for (const ResidueSieve* sieve : checked)
+          if (!sieve->Admits(num.value, sign, sieve->InverseOf(den.value))) return;
         passed.push_back(
             {sign * static_cast<std::int64_t>(num.value), static_cast<std::int64_t>(den.value)});
       };
-      if (index) {
-        index->ForEachMatching(den.value, sign, consider);
+      if (index_sieves > 0) {
+        index.ForEachMatching(den.value, sign, consider);
       } else {
         std::for_each(nums.begin(), nums.end(), consider);
       }
@@ -266,8 +300,12 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
       // small; what one pass adds is bounded by the visit budget.
       if (passed.size() <= passed_limit) continue;
       if (draw.CanDraw()) {
-        const ResidueSieve& drawn = late.emplace_back(draw.Draw());
-        if (drawn.RootCount() == 0) return {};
+        const ResidueSieve& drawn = sieves.emplace_back(draw.Draw());
+        late[late_count++] = &drawn;
+        if (drawn.RootCount() == 0) {
+          roots.resize(first_root);
+          return;
+        }
         std::erase_if(passed, [&](const Fraction& f) {
           return !drawn.Admits(Magnitude(f.Numerator), f.Numerator < 0 ? -1 : 1,
                                drawn.InverseOf(static_cast<std::uint64_t>(f.Denominator)));
@@ -277,8 +315,7 @@ std::vector<Fraction> NonZeroRoots(Coefficients a, const SearchTuning& tuning) {
     }
   }
   test_passed();
-  std::sort(roots.begin(), roots.end(), ListedBefore);
-  return roots;
+  std::sort(roots.begin() + static_cast<std::ptrdiff_t>(first_root), roots.end(), ListedBefore);
 }
 
 // Strips the zero roots: returns whether 0 is a root and the coefficients of
@@ -308,19 +345,23 @@ Coefficients PrimitivePart(Coefficients a, std::vector<std::int32_t>& storage) {
 
 }  // namespace
 
-std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficients,
-                                        const SearchTuning& tuning) {
+void FindRationalRoots(std::span<const std::int32_t> coefficients, std::vector<Fraction>& roots,
+                       const SearchTuning& tuning) {
   bool zero_is_root = false;
   Coefficients a = WithoutZeroRoots(coefficients, zero_is_root);
-  std::vector<Fraction> roots;
+  roots.clear();
   if (zero_is_root) roots.push_back({0, 1});
   if (a.size() >= 2) {
     // The primitive part has the same roots and ends with fewer divisors.
-    thread_local std::vector<std::int32_t> primitive;
-    a = PrimitivePart(a, primitive);
-    const std::vector<Fraction> others = NonZeroRoots(a, tuning);
-    roots.insert(roots.end(), others.begin(), others.end());
+    a = PrimitivePart(a, Scratch().primitive);
+    NonZeroRoots(a, tuning, roots);
   }
+}
+
+std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficients,
+                                        const SearchTuning& tuning) {
+  std::vector<Fraction> roots;
+  FindRationalRoots(coefficients, roots, tuning);
   return roots;
 }
 

@@ -29,6 +29,13 @@ struct SearchTuning {
 std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficients,
                                         const SearchTuning& tuning = {});
 
+// The same listing into `roots`, replacing what it held. Once the search has
+// met an equation at least as large, a call allocates nothing beyond what
+// `roots` needs, so a caller that keeps `roots` from one equation to the next
+// has a search without heap traffic.
+void FindRationalRoots(std::span<const std::int32_t> coefficients, std::vector<Fraction>& roots,
+                       const SearchTuning& tuning = {});
+
 // The same listing found the slow way: every coprime pair of divisors of the
 // leading coefficient and of the constant term is tested exactly. Kept as the
 // benchmark baseline and as an independent check for the tests.
