@@ -12,6 +12,7 @@
 #include "solver/divisors.h"
 #include "solver/numerator_index.h"
 #include "solver/prime_escalation.h"
+#include "solver/reconstructed_search.h"
 #include "solver/residue_sieve.h"
 #include "solver/root_tester.h"
 #include "solver/search_random.h"
@@ -190,6 +191,17 @@ bool VisitsExceed(const NumeratorIndex& index, bool indexed, std::span<const Div
   return false;
 }
 
+// How many Horner steps one step of the enumeration (a divisor listed, a
+// lookup, a candidate visited) costs, as measured.
+constexpr double kEnumerationStepCost = 4;
+
+// The number of divisors of the number factored as `factors`.
+std::uint64_t DivisorCount(std::span<const PrimePower> factors) {
+  std::uint64_t count = 1;
+  for (const PrimePower& f : factors) count *= static_cast<std::uint64_t>(f.exponent) + 1;
+  return count;
+}
+
 // The primes that divide both ends: a numerator and a denominator are coprime
 // exactly when they share none of them, since any common prime of a divisor
 // of a_0 and a divisor of a_n divides both.
@@ -221,6 +233,25 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
 
   Factor(lead, scratch.lead_factors);
   Factor(constant, scratch.constant_factors);
+  if (tuning.reconstruction != SearchTuning::Reconstruction::kNever) {
+    // The enumeration lists the divisors of both ends, indexes the
+    // numerators, looks up each denominator's and visits what passes the
+    // sieves: at least this many steps, each dearer than a Horner step.
+    double expected = 2.0 * static_cast<double>(DivisorCount(scratch.lead_factors)) *
+                      static_cast<double>(DivisorCount(scratch.constant_factors));
+    for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
+    const double listing = static_cast<double>(DivisorCount(scratch.lead_factors)) +
+                           static_cast<double>(DivisorCount(scratch.constant_factors));
+    const auto enumeration =
+        static_cast<std::uint64_t>(kEnumerationStepCost * (listing + expected));
+    const std::uint64_t limit =
+        tuning.reconstruction == SearchTuning::Reconstruction::kAlways ? UINT64_MAX : enumeration;
+    if (ReconstructionCost(a.size() - 1, 1) <= limit) {
+      RootTester& tester = scratch.tester;
+      tester.Reset(a, SearchRandom(tuning.seed, 1));
+      if (FindRootsByReconstruction(a, tester, limit, roots)) return;
+    }
+  }
   SharedPrimes(scratch.lead_factors, constant, scratch.shared);
   std::vector<Divisor>& dens = scratch.dens;
   std::vector<Divisor>& nums = scratch.nums;

@@ -20,6 +20,11 @@ struct SearchTuning {
   // Solve degrees 1 and 2 by their formulas; false sends them through the
   // general search.
   bool closed_forms = true;
+  // Whether roots modulo a small prime, lifted and reconstructed, replace
+  // the enumeration of divisor pairs: where that costs less, always where
+  // the equation allows it, or never.
+  enum class Reconstruction { kByCost, kAlways, kNever };
+  Reconstruction reconstruction = Reconstruction::kByCost;
 };
 
 // Every distinct rational root of the polynomial with coefficients

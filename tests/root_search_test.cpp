@@ -237,8 +237,12 @@ void ExpectAgreementWithBruteForce(const EquationShape& shape, std::uint32_t see
     // through the general search too.
     const SearchTuning always_escalate{.escalation_threshold = 0, .seed = seed + round + 1u};
     const SearchTuning no_formulas{.closed_forms = false};
-    ASSERT_TRUE(support::EverySearchLists(*c, RootTexts(BruteForceRoots(*c)),
-                                          {.tunings = {always_escalate, no_formulas}}))
+    // Through the roots modulo a small prime, and through the divisors.
+    const SearchTuning reconstruct{.reconstruction = SearchTuning::Reconstruction::kAlways};
+    const SearchTuning enumerate{.reconstruction = SearchTuning::Reconstruction::kNever};
+    ASSERT_TRUE(support::EverySearchLists(
+        *c, RootTexts(BruteForceRoots(*c)),
+        {.tunings = {always_escalate, no_formulas, reconstruct, enumerate}}))
         << "round " << round;
     ++compared;
   }

@@ -1,0 +1,161 @@
+#include "solver/reconstructed_search.h"
+
+#include <flint/flint.h>
+#include <flint/ulong_extras.h>
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <numeric>
+
+#include "solver/residue_roots.h"
+
+namespace quelbrin {
+
+namespace {
+
+constexpr unsigned __int128 SeventhPower(std::uint64_t l) {
+  unsigned __int128 power = 1;
+  for (int i = 0; i < 7; ++i) power *= l;
+  return power;
+}
+
+constexpr bool SeventhPowersFit() {
+  for (std::uint32_t l : kReconstructionPrimes) {
+    const unsigned __int128 power = SeventhPower(l);
+    if (power <= (static_cast<unsigned __int128>(1) << 63) ||
+        power >= (static_cast<unsigned __int128>(1) << 64))
+      return false;
+  }
+  return true;
+}
+static_assert(SeventhPowersFit());
+
+std::uint64_t Magnitude(std::int64_t value) {
+  return value < 0 ? -static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+}
+
+// Arithmetic modulo m = l^7 < 2^64 with FLINT's preinverted products.
+struct WordModulus {
+  std::uint64_t m, inverse;
+  std::uint64_t Mul(std::uint64_t x, std::uint64_t y) const {
+    return n_mulmod2_preinv(x, y, m, inverse);
+  }
+  std::uint64_t Add(std::uint64_t x, std::uint64_t y) const {
+    const std::uint64_t s = x + y;
+    return s < x || s >= m ? s - m : s;
+  }
+};
+
+// The thread's working storage, kept from one search to the next.
+struct Scratch {
+  std::vector<std::int32_t> derivative;  // modulo the prime
+  std::vector<std::uint64_t> lifted;     // the coefficients modulo l^7
+};
+
+// The root modulo l^7 above the simple root r modulo l: three Newton steps
+// r <- r - P(r) / P'(r), each doubling the l-adic precision (1, 2, 4, 8 >= 7);
+// P'(r) stays a unit, being one modulo l.
+std::uint64_t Lift(std::span<const std::uint64_t> c, std::uint64_t r, const WordModulus& mod) {
+  for (int step = 0; step < 3; ++step) {
+    std::uint64_t value = c.back(), slope = 0;
+    for (std::size_t i = c.size() - 1; i-- > 0;) {
+      slope = mod.Add(mod.Mul(slope, r), value);
+      value = mod.Add(mod.Mul(value, r), c[i]);
+    }
+    const std::uint64_t correction = mod.Mul(value, n_invmod(slope, mod.m));
+    r = r >= correction ? r - correction : r + (mod.m - correction);
+  }
+  return r;
+}
+
+// The fraction p/q, |p| <= bound_num, 1 <= q <= bound_den, congruent to r
+// modulo m, if there is one; 2 bound_num bound_den < m makes it unique. Any
+// such fraction in lowest terms equals +-r_i / |t_i|, possibly unreduced,
+// for the first remainder r_i <= bound_num of the extended Euclidean
+// algorithm on (m, r), with r_i = t_i r (mod m): p = q r (mod m) with
+// |p| q < m / 2 makes (p, q) = +-(r_k, t_k) for some k (the classical lemma),
+// and r_i t_k - r_k t_i, a multiple of m below m in magnitude, is 0.
+bool Reconstruct(std::uint64_t m, std::uint64_t r, std::uint64_t bound_num, std::uint64_t bound_den,
+                 std::int64_t& num, std::uint64_t& den) {
+  std::uint64_t r0 = m, r1 = r;
+  __int128 t0 = 0, t1 = 1;
+  while (r1 > bound_num) {
+    const std::uint64_t q = r0 / r1;
+    const std::uint64_t r2 = r0 - q * r1;
+    const __int128 t2 = t0 - static_cast<__int128>(q) * t1;
+    r0 = r1;
+    r1 = r2;
+    t0 = t1;
+    t1 = t2;
+  }
+  if (r1 == 0) return false;
+  const unsigned __int128 t = t1 < 0 ? static_cast<unsigned __int128>(-t1) : t1;
+  if (t > bound_den) return false;
+  den = static_cast<std::uint64_t>(t);
+  num = t1 < 0 ? -static_cast<std::int64_t>(r1) : static_cast<std::int64_t>(r1);
+  return true;
+}
+
+}  // namespace
+
+bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& tester,
+                               std::uint64_t cost_limit, std::vector<Fraction>& roots) {
+  assert(a.size() >= 3 && a.front() != 0 && a.back() != 0);
+  thread_local Scratch scratch;
+  const std::uint64_t lead = Magnitude(a.back()), constant = Magnitude(a.front());
+  const std::size_t n = a.size() - 1;
+  for (std::uint32_t l : kReconstructionPrimes) {
+    if (lead % l == 0) continue;
+    const ResidueBits residues = RootsModulo(a, l);
+    std::size_t count = 0;
+    for (std::uint64_t word : residues) count += static_cast<std::size_t>(std::popcount(word));
+    // No root modulo a prime that does not divide a_n: no rational root.
+    if (count == 0) return true;
+    if (ReconstructionCost(n, count) > cost_limit) return false;
+    std::vector<std::int32_t>& derivative = scratch.derivative;
+    derivative.resize(n);
+    for (std::size_t i = 1; i <= n; ++i) {
+      const std::int64_t c = a[i] % static_cast<std::int64_t>(l);
+      derivative[i - 1] = static_cast<std::int32_t>(
+          (static_cast<std::int64_t>(i % l) * (c < 0 ? c + l : c)) % static_cast<std::int64_t>(l));
+    }
+    const ResidueBits flat = RootsModulo(derivative, l);
+    bool simple = true;
+    for (std::size_t w = 0; w < residues.size(); ++w)
+      simple = simple && (residues[w] & flat[w]) == 0;
+    // A multiple root modulo the first prime that may be used is most often
+    // a multiple factor over Q, which every prime would show again.
+    if (!simple) return false;
+
+    const WordModulus mod{static_cast<std::uint64_t>(SeventhPower(l)),
+                          n_preinvert_limb(static_cast<std::uint64_t>(SeventhPower(l)))};
+    std::vector<std::uint64_t>& lifted = scratch.lifted;
+    lifted.resize(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const std::uint64_t magnitude = Magnitude(a[i]);
+      lifted[i] = a[i] < 0 ? mod.m - magnitude : magnitude;
+    }
+    const std::size_t first = roots.size();
+    for (std::size_t w = 0; w < residues.size(); ++w) {
+      for (std::uint64_t bits = residues[w]; bits != 0; bits &= bits - 1) {
+        const std::uint64_t r = 64 * w + static_cast<std::uint64_t>(std::countr_zero(bits));
+        std::int64_t num = 0;
+        std::uint64_t den = 0;
+        if (!Reconstruct(mod.m, Lift(lifted, r, mod), constant, lead, num, den)) continue;
+        // The pair found may be a multiple of the root's own.
+        const std::uint64_t common = std::gcd(Magnitude(num), den);
+        num /= static_cast<std::int64_t>(common);
+        den /= common;
+        // A root in lowest terms has p | a_0 and q | a_n.
+        if (lead % den != 0 || constant % Magnitude(num) != 0) continue;
+        if (tester.IsRoot(num, den)) roots.push_back({num, static_cast<std::int64_t>(den)});
+      }
+    }
+    std::sort(roots.begin() + static_cast<std::ptrdiff_t>(first), roots.end(), ListedBefore);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace quelbrin
