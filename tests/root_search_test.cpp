@@ -266,6 +266,49 @@ TEST(FindRationalRoots, AgreesWithBruteForceOnLowDegrees) {
   ExpectAgreementWithBruteForce({1, 12, 2, 6, 6, {}}, 777, 500);
 }
 
+// Low degrees with ends rich in divisors: (q x - p) factors with small p and
+// q times a cofactor whose ends are highly composite and whose middle is
+// small, with and without a content. Each listing is checked against the
+// exact test of every coprime divisor pair (of the primitive part, where
+// the content would make that too slow), through both the roots modulo a
+// small prime and the divisors.
+TEST(FindRationalRoots, AgreesWithDivisorPairsOnRichEndsOfLowDegree) {
+  constexpr std::int32_t kEnds[] = {720720, -720720, 55440, 5040, -5040, 1};
+  std::mt19937 rng(2026);
+  std::uniform_int_distribution<int> root_count(0, 4), degree(1, 8), small(-9, 9);
+  std::uniform_int_distribution<int> num(-6, 6), den(1, 4);
+  std::uniform_int_distribution<std::size_t> end(0, std::size(kEnds) - 1);
+  std::uniform_int_distribution<int> content(0, 3);
+  const SearchTuning reconstruct{.reconstruction = SearchTuning::Reconstruction::kAlways};
+  const SearchTuning enumerate{.reconstruction = SearchTuning::Reconstruction::kNever};
+  int compared = 0;
+  for (int round = 0; round < 120; ++round) {
+    Polynomial poly;
+    for (int r = root_count(rng); r > 0; --r) poly.MultiplyByLinear(den(rng), num(rng));
+    Coeffs cofactor(static_cast<std::size_t>(degree(rng)) + 1);
+    for (auto& x : cofactor) x = small(rng);
+    cofactor.front() = kEnds[end(rng)];
+    cofactor.back() = kEnds[end(rng)];
+    poly.MultiplyBy(cofactor);
+    const auto c = poly.ToCoeffs();
+    if (!c || c->size() < 3) continue;
+    const support::Texts expected = RootTexts(FindRationalRootsByDivisorPairs(*c));
+    ASSERT_TRUE(support::EverySearchLists(
+        *c, expected, {.tunings = {reconstruct, enumerate}, .divisor_pairs = false}))
+        << "round " << round;
+    // The same roots under a content rich in divisors, where it fits.
+    const std::int32_t factor = std::array{2095133040, 367567200, 720720, -5040}[content(rng)];
+    Polynomial scaled(*c);
+    scaled.MultiplyBy(Polynomial(Coeffs{factor}));
+    if (const auto d = scaled.ToCoeffs()) {
+      ASSERT_EQ(RootTexts(FindRationalRoots(*d)), expected) << "round " << round;
+      ASSERT_EQ(RootTexts(FindRationalRoots(*d, reconstruct)), expected) << "round " << round;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+}
+
 // Degrees 1 and 2.
 
 struct LowDegreeCase {
