@@ -44,7 +44,7 @@
 //   it does not determine, and for three reasons: while an estimate assuming
 //   evenly spread residues says many candidates pass (it only ever draws
 //   primes early, it decides nothing); while the enumeration would visit more
-//   than kVisitBudget candidates, counted exactly from the index's buckets;
+//   than kStepBudget candidates, counted exactly from the index's buckets;
 //   and whenever more candidates have actually passed every sieve so far than
 //   a drawn prime costs in word tests. The estimate alone could be fooled:
 //   divisors crowd on the residue 0 of the primes that divide them, where
@@ -97,6 +97,7 @@ struct SearchScratch {
   // The sieves other than the late ones, most selective first once sorted.
   std::vector<const ResidueSieve*> order;
   NumeratorIndex index;
+  std::vector<std::uint32_t> keys;  // the buckets looked up, pass by pass
   RootTester tester;
   std::vector<Fraction> passed;
 };
@@ -164,9 +165,10 @@ std::size_t ChooseIndex(std::vector<const ResidueSieve*>& order, std::span<const
   return index_sieves;
 }
 
-// The most candidates the enumeration may visit before a prime is drawn to
-// cut them down: each visit costs a few residue tests.
-constexpr std::size_t kVisitBudget = std::size_t{1} << 17;
+// The most steps the enumeration may take before a prime is drawn to cut
+// them down: each lookup of a bucket and each candidate visited counts one,
+// and each costs a few residue tests at most.
+constexpr std::size_t kStepBudget = std::size_t{1} << 17;
 
 // A drawn prime costs about as much as this many word tests at any degree:
 // n + min(n, l) l / lanes vector steps against the n steps of a Horner pass
@@ -174,18 +176,29 @@ constexpr std::size_t kVisitBudget = std::size_t{1} << 17;
 constexpr std::size_t kPassedPerDraw = 8;
 
 // Whether enumerating the candidates through `index` (every numerator for
-// each denominator and sign when it has no sieves) visits more than `budget`.
-bool VisitsExceed(const NumeratorIndex& index, bool indexed, std::span<const Divisor> dens,
-                  std::size_t num_count, std::size_t budget) {
+// each denominator and sign when it has no sieves) takes more than `budget`
+// steps, lookups and visits together. Where the cheap bound does not settle
+// it, the lookups are made here, once: their buckets are left in `keys`,
+// denominator by denominator and sign by sign, for the enumeration to read.
+bool StepsExceed(const NumeratorIndex& index, bool indexed, std::span<const Divisor> dens,
+                 std::size_t num_count, std::size_t budget, std::vector<std::uint32_t>& keys) {
+  keys.clear();
   const std::size_t passes = 2 * dens.size();
   if (!indexed) return passes * num_count > budget;
-  if (passes * index.LookupsPerDenominator() * index.LargestBucket() <= budget) return false;
-  std::size_t visits = 0;
+  const std::size_t lookups = passes * index.LookupsPerDenominator();
+  if (lookups > budget) return true;
+  if (lookups * (1 + index.LargestBucket()) <= budget) return false;
+  std::size_t steps = lookups;
   for (const Divisor& den : dens) {
     for (int sign : {1, -1}) {
-      index.ForEachKey(den.value, sign,
-                       [&](std::uint32_t key) { visits += index.BucketSize(key); });
-      if (visits > budget) return true;
+      index.ForEachKey(den.value, sign, [&](std::uint32_t key) {
+        keys.push_back(key);
+        steps += index.BucketSize(key);
+      });
+      if (steps > budget) {
+        keys.clear();
+        return true;
+      }
     }
   }
   return false;
@@ -287,7 +300,8 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
       return x->PassRate() < y->PassRate() || (x->PassRate() == y->PassRate() && x < y);
     });
     index_sieves = ChooseIndex(order, nums, dens.size(), index);
-    if (!draw.CanDraw() || !VisitsExceed(index, index_sieves > 0, dens, nums.size(), kVisitBudget))
+    if (!draw.CanDraw() ||
+        !StepsExceed(index, index_sieves > 0, dens, nums.size(), kStepBudget, scratch.keys))
       break;
     order.push_back(&sieves.emplace_back(draw.Draw()));
     if (sieves.back().RootCount() == 0) return;
@@ -309,6 +323,10 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
       if (tester.IsRoot(f.Numerator, static_cast<std::uint64_t>(f.Denominator))) roots.push_back(f);
     passed.clear();
   };
+  // The buckets StepsExceed looked up, if it did.
+  const std::vector<std::uint32_t>& keys = scratch.keys;
+  const std::size_t lookups = index_sieves > 0 ? index.LookupsPerDenominator() : 0;
+  std::size_t next_key = 0;
   for (const Divisor& den : dens) {
     for (int sign : {1, -1}) {
       // Most candidates fail the first sieve they meet, so each inverse is
@@ -322,13 +340,15 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
         passed.push_back(
             {sign * static_cast<std::int64_t>(num.value), static_cast<std::int64_t>(den.value)});
       };
-      if (index_sieves > 0) {
+      if (!keys.empty()) {
+        for (std::size_t k = 0; k < lookups; ++k) index.ForEachInBucket(keys[next_key++], consider);
+      } else if (index_sieves > 0) {
         index.ForEachMatching(den.value, sign, consider);
       } else {
         std::for_each(nums.begin(), nums.end(), consider);
       }
       // Checked once per denominator and sign, which keeps the loop above
-      // small; what one pass adds is bounded by the visit budget.
+      // small; what one pass adds is bounded by the step budget.
       if (passed.size() <= passed_limit) continue;
       if (draw.CanDraw()) {
         const ResidueSieve& drawn = sieves.emplace_back(draw.Draw());

@@ -309,6 +309,20 @@ TEST(FindRationalRoots, AgreesWithDivisorPairsOnRichEndsOfLowDegree) {
   EXPECT_GT(compared, 100);
 }
 
+// Rich ends whose candidates, after the drawn primes, are few enough to
+// enumerate only when the index's lookups are counted: the enumeration then
+// reads the buckets those lookups found.
+TEST(FindRationalRoots, EnumeratesThroughCountedLookups) {
+  const Coeffs c = {220540320, 73513437,    -1029188158, -73513425,
+                    661620950, -1029188172, -294053752,  588107520};
+  const support::Texts expected = RootTexts(FindRationalRootsByDivisorPairs(c));
+  std::vector<SearchTuning> tunings;
+  for (std::uint64_t seed = 1; seed <= 4; ++seed)
+    tunings.push_back({.seed = seed, .reconstruction = SearchTuning::Reconstruction::kNever});
+  EXPECT_TRUE(support::EverySearchLists(c, expected, {.tunings = tunings, .divisor_pairs = false}));
+  EXPECT_FALSE(expected.empty());
+}
+
 // Degrees 1 and 2.
 
 struct LowDegreeCase {
