@@ -1,6 +1,8 @@
 #include "solver/reconstructed_search.h"
 
 #include <flint/flint.h>
+#include <flint/fmpz.h>
+#include <flint/fmpz_poly.h>
 #include <flint/ulong_extras.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <cassert>
 #include <numeric>
 
+#include "solver/flint_handles.h"
 #include "solver/residue_roots.h"
 
 namespace quelbrin {
@@ -50,7 +53,9 @@ struct WordModulus {
 // The thread's working storage, kept from one search to the next.
 struct Scratch {
   std::vector<std::int32_t> derivative;  // modulo the prime
-  std::vector<std::uint64_t> lifted;     // the coefficients modulo l^7
+  std::vector<std::uint64_t> word;       // the coefficients modulo l^7
+  std::vector<std::int32_t> small;       // the squarefree part's modulo the prime
+  FmpzPoly poly, factor;                 // the squarefree part and gcd(P, P')
 };
 
 // The root modulo l^7 above the simple root r modulo l: three Newton steps
@@ -99,6 +104,61 @@ bool Reconstruct(std::uint64_t m, std::uint64_t r, std::uint64_t bound_num, std:
 
 }  // namespace
 
+namespace {
+
+enum class Outcome { kDone, kMultipleRoot, kTooDear };
+
+// The search modulo one prime l that does not divide the leading
+// coefficient, on a polynomial with the same rational roots as the tested
+// one: `small` holds its coefficients (any representatives modulo l, at
+// least two), `word` the same coefficients modulo l^7.
+Outcome SearchModulo(std::uint32_t l, std::span<const std::int32_t> small,
+                     std::span<const std::uint64_t> word, std::uint64_t bound_num,
+                     std::uint64_t bound_den, std::uint64_t cost_limit, Scratch& scratch,
+                     RootTester& tester, std::vector<Fraction>& roots) {
+  const std::size_t n = small.size() - 1;
+  const ResidueBits residues = RootsModulo(small, l);
+  std::size_t count = 0;
+  for (std::uint64_t word_bits : residues)
+    count += static_cast<std::size_t>(std::popcount(word_bits));
+  // No root modulo a prime that does not divide a_n: no rational root.
+  if (count == 0) return Outcome::kDone;
+  if (ReconstructionCost(n, count) > cost_limit) return Outcome::kTooDear;
+  std::vector<std::int32_t>& derivative = scratch.derivative;
+  derivative.resize(n);
+  for (std::size_t i = 1; i <= n; ++i) {
+    const std::int64_t c = small[i] % static_cast<std::int64_t>(l);
+    derivative[i - 1] = static_cast<std::int32_t>(
+        (static_cast<std::int64_t>(i % l) * (c < 0 ? c + l : c)) % static_cast<std::int64_t>(l));
+  }
+  const ResidueBits flat = RootsModulo(derivative, l);
+  for (std::size_t w = 0; w < residues.size(); ++w)
+    if ((residues[w] & flat[w]) != 0) return Outcome::kMultipleRoot;
+
+  const auto m = static_cast<std::uint64_t>(SeventhPower(l));
+  const WordModulus mod{m, n_preinvert_limb(m)};
+  const std::size_t first = roots.size();
+  for (std::size_t w = 0; w < residues.size(); ++w) {
+    for (std::uint64_t bits = residues[w]; bits != 0; bits &= bits - 1) {
+      const std::uint64_t r = 64 * w + static_cast<std::uint64_t>(std::countr_zero(bits));
+      std::int64_t num = 0;
+      std::uint64_t den = 0;
+      if (!Reconstruct(m, Lift(word, r, mod), bound_num, bound_den, num, den)) continue;
+      // The pair found may be a multiple of the root's own.
+      const std::uint64_t common = std::gcd(Magnitude(num), den);
+      num /= static_cast<std::int64_t>(common);
+      den /= common;
+      // A root in lowest terms has p | a_0 and q | a_n.
+      if (bound_den % den != 0 || bound_num % Magnitude(num) != 0) continue;
+      if (tester.IsRoot(num, den)) roots.push_back({num, static_cast<std::int64_t>(den)});
+    }
+  }
+  std::sort(roots.begin() + static_cast<std::ptrdiff_t>(first), roots.end(), ListedBefore);
+  return Outcome::kDone;
+}
+
+}  // namespace
+
 bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& tester,
                                std::uint64_t cost_limit, std::vector<Fraction>& roots) {
   assert(a.size() >= 3 && a.front() != 0 && a.back() != 0);
@@ -107,53 +167,40 @@ bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& test
   const std::size_t n = a.size() - 1;
   for (std::uint32_t l : kReconstructionPrimes) {
     if (lead % l == 0) continue;
-    const ResidueBits residues = RootsModulo(a, l);
-    std::size_t count = 0;
-    for (std::uint64_t word : residues) count += static_cast<std::size_t>(std::popcount(word));
-    // No root modulo a prime that does not divide a_n: no rational root.
-    if (count == 0) return true;
-    if (ReconstructionCost(n, count) > cost_limit) return false;
-    std::vector<std::int32_t>& derivative = scratch.derivative;
-    derivative.resize(n);
-    for (std::size_t i = 1; i <= n; ++i) {
-      const std::int64_t c = a[i] % static_cast<std::int64_t>(l);
-      derivative[i - 1] = static_cast<std::int32_t>(
-          (static_cast<std::int64_t>(i % l) * (c < 0 ? c + l : c)) % static_cast<std::int64_t>(l));
-    }
-    const ResidueBits flat = RootsModulo(derivative, l);
-    bool simple = true;
-    for (std::size_t w = 0; w < residues.size(); ++w)
-      simple = simple && (residues[w] & flat[w]) == 0;
-    // A multiple root modulo the first prime that may be used is most often
-    // a multiple factor over Q, which every prime would show again.
-    if (!simple) return false;
-
-    const WordModulus mod{static_cast<std::uint64_t>(SeventhPower(l)),
-                          n_preinvert_limb(static_cast<std::uint64_t>(SeventhPower(l)))};
-    std::vector<std::uint64_t>& lifted = scratch.lifted;
-    lifted.resize(a.size());
+    const auto m = static_cast<std::uint64_t>(SeventhPower(l));
+    std::vector<std::uint64_t>& word = scratch.word;
+    word.resize(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
       const std::uint64_t magnitude = Magnitude(a[i]);
-      lifted[i] = a[i] < 0 ? mod.m - magnitude : magnitude;
+      word[i] = a[i] < 0 ? m - magnitude : magnitude;
     }
-    const std::size_t first = roots.size();
-    for (std::size_t w = 0; w < residues.size(); ++w) {
-      for (std::uint64_t bits = residues[w]; bits != 0; bits &= bits - 1) {
-        const std::uint64_t r = 64 * w + static_cast<std::uint64_t>(std::countr_zero(bits));
-        std::int64_t num = 0;
-        std::uint64_t den = 0;
-        if (!Reconstruct(mod.m, Lift(lifted, r, mod), constant, lead, num, den)) continue;
-        // The pair found may be a multiple of the root's own.
-        const std::uint64_t common = std::gcd(Magnitude(num), den);
-        num /= static_cast<std::int64_t>(common);
-        den /= common;
-        // A root in lowest terms has p | a_0 and q | a_n.
-        if (lead % den != 0 || constant % Magnitude(num) != 0) continue;
-        if (tester.IsRoot(num, den)) roots.push_back({num, static_cast<std::int64_t>(den)});
-      }
+    const Outcome outcome =
+        SearchModulo(l, a, word, constant, lead, cost_limit, scratch, tester, roots);
+    if (outcome != Outcome::kMultipleRoot) return outcome == Outcome::kDone;
+    // A multiple root modulo l most often comes from a multiple factor over
+    // Q, which every prime would show again: the squarefree part
+    // S = P / gcd(P, P') has the same roots, each once. Its ends divide
+    // a_0 and a_n, so the bounds and the prime stay valid. Where P is
+    // squarefree l divides its discriminant; the divisors are left to decide.
+    if (ReconstructionCost(n * n, 0) > cost_limit) return false;
+    FmpzPoly& poly = scratch.poly;
+    fmpz_poly_fit_length(poly.v, static_cast<slong>(a.size()));
+    for (std::size_t i = 0; i < a.size(); ++i)
+      fmpz_poly_set_coeff_si(poly.v, static_cast<slong>(i), a[i]);
+    fmpz_poly_derivative(scratch.factor.v, poly.v);
+    fmpz_poly_gcd(scratch.factor.v, poly.v, scratch.factor.v);
+    if (fmpz_poly_degree(scratch.factor.v) == 0) return false;
+    fmpz_poly_div(poly.v, poly.v, scratch.factor.v);
+    const slong length = fmpz_poly_length(poly.v);
+    scratch.small.resize(static_cast<std::size_t>(length));
+    word.resize(static_cast<std::size_t>(length));
+    for (slong i = 0; i < length; ++i) {
+      const fmpz* c = fmpz_poly_get_coeff_ptr(poly.v, i);
+      scratch.small[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(fmpz_fdiv_ui(c, l));
+      word[static_cast<std::size_t>(i)] = fmpz_fdiv_ui(c, m);
     }
-    std::sort(roots.begin() + static_cast<std::ptrdiff_t>(first), roots.end(), ListedBefore);
-    return true;
+    return SearchModulo(l, scratch.small, word, constant, lead, cost_limit, scratch, tester,
+                        roots) == Outcome::kDone;
   }
   return false;
 }

@@ -30,11 +30,12 @@ inline std::uint64_t ReconstructionCost(std::size_t degree, std::size_t roots) {
 // |p| <= |a_0| and q <= |a_n| that it can stand for; `tester` (reset to the
 // same polynomial) decides each such candidate exactly. Every rational root
 // p/q is found, since q is a unit modulo l and p/q reduces to a simple root
-// modulo l, which lifts uniquely. Returns false, appending nothing, when
-// the first prime of the list that does not divide a_n cannot be used: the
-// polynomial shares a root with its derivative modulo it (a multiple root
-// there), or its roots would cost more than `cost_limit` Horner steps to
-// lift; also when every prime of the list divides a_n.
+// modulo l, which lifts uniquely. Where P has a multiple root modulo l, its
+// squarefree part P / gcd(P, P') is searched instead. Returns false,
+// appending nothing, when the first prime of the list that does not divide
+// a_n cannot be used: the squarefree part still has a multiple root modulo
+// it, or the search would cost more than `cost_limit` Horner steps; also
+// when every prime of the list divides a_n.
 bool FindRootsByReconstruction(std::span<const std::int32_t> coefficients, RootTester& tester,
                                std::uint64_t cost_limit, std::vector<Fraction>& roots);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
 #include <optional>
@@ -123,18 +124,21 @@ bool AddSmallPrimeSieves(Coefficients a, std::uint64_t lead, std::vector<Residue
   return true;
 }
 
-// Builds into `index` the index that makes enumerating the candidates
-// cheapest and returns how many sieves it uses, or 0 when trying every
-// numerator is cheaper. `order` is sorted by pass rate, and the index's
-// sieves are moved to its front.
-std::size_t ChooseIndex(std::vector<const ResidueSieve*>& order, std::span<const Divisor> nums,
-                        std::size_t den_count, NumeratorIndex& index) {
-  const double count = static_cast<double>(nums.size());
-  const double passes = 2.0 * static_cast<double>(den_count);  // denominators times signs
+// The index that makes enumerating the candidates cheapest by the count
+// below: sieves order[first] and order[second] (the same one for a single
+// sieve), or none, trying every numerator, when `sieves` is 0.
+struct IndexChoice {
+  double cost;
+  std::size_t first = 0, second = 0, sieves = 0;
+};
+
+// `order` sorted by pass rate; num_count numerators, den_count denominators.
+IndexChoice BestIndex(std::span<const ResidueSieve* const> order, double num_count,
+                      double den_count) {
+  const double passes = 2.0 * den_count;  // denominators times signs
   // Per denominator and sign: the lookups plus the numerators they are
   // expected to find; once: a pass over the buckets and the numerators.
-  double best = passes * count;
-  std::size_t best_first = 0, best_second = 0, index_sieves = 0;
+  IndexChoice best{passes * num_count};
   const std::size_t considered = std::min<std::size_t>(order.size(), 4);
   for (std::size_t i = 0; i < considered; ++i) {
     for (std::size_t j = i; j < considered; ++j) {
@@ -143,26 +147,39 @@ std::size_t ChooseIndex(std::vector<const ResidueSieve*>& order, std::span<const
       if (modulus > kMaxIndexModulus) continue;
       const double lookups =
           static_cast<double>(order[i]->RootCount()) * (i == j ? 1 : order[j]->RootCount());
-      const double cost = passes * (lookups + count * lookups / static_cast<double>(modulus)) +
-                          static_cast<double>(modulus) + count;
-      if (cost < best) {
-        best = cost;
-        best_first = i;
-        best_second = j;
-        index_sieves = i == j ? 1 : 2;
-      }
+      const double cost = passes * (lookups + num_count * lookups / static_cast<double>(modulus)) +
+                          static_cast<double>(modulus) + num_count;
+      if (cost < best.cost) best = {cost, i, j, i == j ? std::size_t{1} : std::size_t{2}};
     }
   }
-  if (index_sieves == 0) return 0;
+  return best;
+}
+
+// Builds into `index` the cheapest index and returns how many sieves it
+// uses, or 0 when trying every numerator is cheaper. `order` is sorted by
+// pass rate, and the index's sieves are moved to its front.
+std::size_t ChooseIndex(std::vector<const ResidueSieve*>& order, std::span<const Divisor> nums,
+                        std::size_t den_count, NumeratorIndex& index) {
+  const IndexChoice best =
+      BestIndex(order, static_cast<double>(nums.size()), static_cast<double>(den_count));
+  if (best.sieves == 0) return 0;
   // Move the index's sieves to the front, keeping the others in order.
-  std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(best_first),
-              order.begin() + static_cast<std::ptrdiff_t>(best_first) + 1);
-  if (index_sieves == 2) {
-    std::rotate(order.begin() + 1, order.begin() + static_cast<std::ptrdiff_t>(best_second),
-                order.begin() + static_cast<std::ptrdiff_t>(best_second) + 1);
+  std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(best.first),
+              order.begin() + static_cast<std::ptrdiff_t>(best.first) + 1);
+  if (best.sieves == 2) {
+    std::rotate(order.begin() + 1, order.begin() + static_cast<std::ptrdiff_t>(best.second),
+                order.begin() + static_cast<std::ptrdiff_t>(best.second) + 1);
   }
-  index.Build(nums, std::span(order).first(index_sieves));
-  return index_sieves;
+  index.Build(nums, std::span(order).first(best.sieves));
+  return best.sieves;
+}
+
+// Most selective first, so that most candidates fail on the first test; ties
+// keep the order the sieves were made in.
+void SortByPassRate(std::span<const ResidueSieve*> order) {
+  std::sort(order.begin(), order.end(), [](const ResidueSieve* x, const ResidueSieve* y) {
+    return x->PassRate() < y->PassRate() || (x->PassRate() == y->PassRate() && x < y);
+  });
 }
 
 // The most steps the enumeration may take before a prime is drawn to cut
@@ -203,6 +220,10 @@ bool StepsExceed(const NumeratorIndex& index, bool indexed, std::span<const Divi
   }
   return false;
 }
+
+// The share of candidates a drawn prime turns away, taken as l / r for the
+// smallest primes that may be drawn and a few roots modulo each.
+constexpr double kDrawnPrimeSelectivity = 64;
 
 // How many Horner steps one step of the enumeration (a divisor listed, a
 // lookup, a candidate visited) costs, as measured.
@@ -246,17 +267,31 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
 
   Factor(lead, scratch.lead_factors);
   Factor(constant, scratch.constant_factors);
+  const double threshold = static_cast<double>(tuning.escalation_threshold);
   if (tuning.reconstruction != SearchTuning::Reconstruction::kNever) {
     // The enumeration lists the divisors of both ends, indexes the
     // numerators, looks up each denominator's and visits what passes the
-    // sieves: at least this many steps, each dearer than a Horner step.
+    // sieves, each step dearer than a Horner step, and draws primes while
+    // more than a few candidates are expected to pass: at least this much.
     double expected = 2.0 * static_cast<double>(DivisorCount(scratch.lead_factors)) *
                       static_cast<double>(DivisorCount(scratch.constant_factors));
     for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
-    const double listing = static_cast<double>(DivisorCount(scratch.lead_factors)) +
-                           static_cast<double>(DivisorCount(scratch.constant_factors));
-    const auto enumeration =
-        static_cast<std::uint64_t>(kEnumerationStepCost * (listing + expected));
+    const auto den_count = static_cast<double>(DivisorCount(scratch.lead_factors));
+    const auto num_count = static_cast<double>(DivisorCount(scratch.constant_factors));
+    std::array<const ResidueSieve*, kSmallPrimes.size()> small_order{};
+    for (std::size_t i = 0; i < sieves.size(); ++i) small_order[i] = &sieves[i];
+    const std::span<const ResidueSieve*> small = std::span(small_order).first(sieves.size());
+    SortByPassRate(small);
+    const double listing = den_count + num_count + BestIndex(small, num_count, den_count).cost;
+    const double draws = expected > threshold
+                             ? std::ceil(std::log(expected / std::max(threshold, 1.0)) /
+                                         std::log(kDrawnPrimeSelectivity))
+                             : 0;
+    const double draw_cost = static_cast<double>(a.size()) +
+                             static_cast<double>(std::min<std::size_t>(a.size(), 512)) * 512 / 16;
+    const auto enumeration = static_cast<std::uint64_t>(
+        kEnumerationStepCost * (listing + std::min(expected, double{kStepBudget})) +
+        draws * draw_cost);
     const std::uint64_t limit =
         tuning.reconstruction == SearchTuning::Reconstruction::kAlways ? UINT64_MAX : enumeration;
     if (ReconstructionCost(a.size() - 1, 1) <= limit) {
@@ -270,7 +305,6 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
   std::vector<Divisor>& nums = scratch.nums;
   Divisors(scratch.lead_factors, scratch.shared, dens, scratch.divisor_scratch);
   Divisors(scratch.constant_factors, scratch.shared, nums, scratch.divisor_scratch);
-  const double threshold = static_cast<double>(tuning.escalation_threshold);
   const std::size_t passed_limit = tuning.escalation_threshold == 0 ? 0 : kPassedPerDraw;
   PrimeDraw draw(a, lead, tuning.seed);
   if (!sieves.empty()) {
@@ -294,11 +328,7 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
   NumeratorIndex& index = scratch.index;
   std::size_t index_sieves = 0;
   for (;;) {
-    // Most selective first, so that most candidates fail on the first test.
-    // Ties keep the order the sieves were made in.
-    std::sort(order.begin(), order.end(), [](const ResidueSieve* x, const ResidueSieve* y) {
-      return x->PassRate() < y->PassRate() || (x->PassRate() == y->PassRate() && x < y);
-    });
+    SortByPassRate(order);
     index_sieves = ChooseIndex(order, nums, dens.size(), index);
     if (!draw.CanDraw() ||
         !StepsExceed(index, index_sieves > 0, dens, nums.size(), kStepBudget, scratch.keys))
