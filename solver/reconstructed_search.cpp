@@ -108,6 +108,10 @@ namespace {
 
 enum class Outcome { kDone, kMultipleRoot, kTooDear };
 
+// Up to this many roots modulo l, the derivative is evaluated at each rather
+// than at every residue: count * n steps against about n l / 16.
+constexpr std::size_t kFewRoots = 32;
+
 // The search modulo one prime l that does not divide the leading
 // coefficient, on a polynomial with the same rational roots as the tested
 // one: `small` holds its coefficients (any representatives modulo l, at
@@ -115,9 +119,9 @@ enum class Outcome { kDone, kMultipleRoot, kTooDear };
 Outcome SearchModulo(std::uint32_t l, std::span<const std::int32_t> small,
                      std::span<const std::uint64_t> word, std::uint64_t bound_num,
                      std::uint64_t bound_den, std::uint64_t cost_limit, Scratch& scratch,
-                     RootTester& tester, std::vector<Fraction>& roots) {
+                     RootTester& tester, std::vector<Fraction>& roots, ResidueBits& residues) {
   const std::size_t n = small.size() - 1;
-  const ResidueBits residues = RootsModulo(small, l);
+  residues = RootsModulo(small, l);
   std::size_t count = 0;
   for (std::uint64_t word_bits : residues)
     count += static_cast<std::size_t>(std::popcount(word_bits));
@@ -131,9 +135,23 @@ Outcome SearchModulo(std::uint32_t l, std::span<const std::int32_t> small,
     derivative[i - 1] = static_cast<std::int32_t>(
         (static_cast<std::int64_t>(i % l) * (c < 0 ? c + l : c)) % static_cast<std::int64_t>(l));
   }
-  const ResidueBits flat = RootsModulo(derivative, l);
-  for (std::size_t w = 0; w < residues.size(); ++w)
-    if ((residues[w] & flat[w]) != 0) return Outcome::kMultipleRoot;
+  // P'(r) at each root r, by Horner's rule where the roots are few, at
+  // every residue at once where they are many.
+  if (count <= kFewRoots) {
+    for (std::size_t w = 0; w < residues.size(); ++w) {
+      for (std::uint64_t bits = residues[w]; bits != 0; bits &= bits - 1) {
+        const std::uint64_t r = 64 * w + static_cast<std::uint64_t>(std::countr_zero(bits));
+        std::uint64_t value = 0;
+        for (std::size_t i = n; i-- > 0;)
+          value = (value * r + static_cast<std::uint64_t>(derivative[i])) % l;
+        if (value == 0) return Outcome::kMultipleRoot;
+      }
+    }
+  } else {
+    const ResidueBits flat = RootsModulo(derivative, l);
+    for (std::size_t w = 0; w < residues.size(); ++w)
+      if ((residues[w] & flat[w]) != 0) return Outcome::kMultipleRoot;
+  }
 
   const auto m = static_cast<std::uint64_t>(SeventhPower(l));
   const WordModulus mod{m, n_preinvert_limb(m)};
@@ -160,7 +178,9 @@ Outcome SearchModulo(std::uint32_t l, std::span<const std::int32_t> small,
 }  // namespace
 
 bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& tester,
-                               std::uint64_t cost_limit, std::vector<Fraction>& roots) {
+                               std::uint64_t cost_limit, std::vector<Fraction>& roots,
+                               std::uint32_t& sieve_prime, ResidueBits& sieve_roots) {
+  sieve_prime = 0;
   assert(a.size() >= 3 && a.front() != 0 && a.back() != 0);
   thread_local Scratch scratch;
   const std::uint64_t lead = Magnitude(a.back()), constant = Magnitude(a.front());
@@ -175,14 +195,16 @@ bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& test
       word[i] = a[i] < 0 ? m - magnitude : magnitude;
     }
     const Outcome outcome =
-        SearchModulo(l, a, word, constant, lead, cost_limit, scratch, tester, roots);
+        SearchModulo(l, a, word, constant, lead, cost_limit, scratch, tester, roots, sieve_roots);
+    sieve_prime = l;
     if (outcome != Outcome::kMultipleRoot) return outcome == Outcome::kDone;
     // A multiple root modulo l most often comes from a multiple factor over
     // Q, which every prime would show again: the squarefree part
     // S = P / gcd(P, P') has the same roots, each once. Its ends divide
     // a_0 and a_n, so the bounds and the prime stay valid. Where P is
     // squarefree l divides its discriminant; the divisors are left to decide.
-    if (ReconstructionCost(n * n, 0) > cost_limit) return false;
+    // FLINT's gcd of P and P' at low degree: about n^2 products.
+    if (ReconstructionCost(n, 1) + 8 * n * n > cost_limit) return false;
     FmpzPoly& poly = scratch.poly;
     fmpz_poly_fit_length(poly.v, static_cast<slong>(a.size()));
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -199,8 +221,9 @@ bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& test
       scratch.small[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(fmpz_fdiv_ui(c, l));
       word[static_cast<std::size_t>(i)] = fmpz_fdiv_ui(c, m);
     }
-    return SearchModulo(l, scratch.small, word, constant, lead, cost_limit, scratch, tester,
-                        roots) == Outcome::kDone;
+    ResidueBits squarefree_roots;
+    return SearchModulo(l, scratch.small, word, constant, lead, cost_limit, scratch, tester, roots,
+                        squarefree_roots) == Outcome::kDone;
   }
   return false;
 }

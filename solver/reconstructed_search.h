@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "solver/listing.h"
+#include "solver/residue_sieve.h"
 #include "solver/root_tester.h"
 
 namespace quelbrin {
@@ -14,12 +16,23 @@ namespace quelbrin {
 // unique modulo l^7.
 inline constexpr std::uint32_t kReconstructionPrimes[] = {521, 523, 541, 547, 557, 563};
 
-// How many Horner steps the reconstruction search costs on a polynomial of
-// degree n that has `roots` roots modulo its prime: the two root sets
-// modulo the prime (about (n + 1) l multiply-adds each, over 16 vector
-// lanes) and three Newton steps, each two Horner passes, per root.
+// The costs below are counted in steps of about a nanosecond, as measured
+// on one core: a vector multiply-add over 16 lanes, a product modulo a word,
+// the lookup or visit of a candidate.
+
+// The root set modulo a prime l of a polynomial of degree n: filling the
+// lanes and reading the set back (about l steps and a fixed start), then
+// (min(n, l - 1) + 1) l / 16 vector steps of Horner's rule.
+inline std::uint64_t RootSetCost(std::size_t degree, std::uint32_t prime) {
+  return 1000 + prime + (std::min<std::size_t>(degree, prime - 1) + 1) * prime / 16;
+}
+
+// The reconstruction search on a polynomial of degree n with `roots` roots
+// modulo its prime: the root sets of P and P' modulo the prime, and per root
+// three Newton steps of two Horner passes (a product modulo l^7 costs about
+// three steps), the reconstruction and a word test.
 inline std::uint64_t ReconstructionCost(std::size_t degree, std::size_t roots) {
-  return 2 * (degree + 1) * 563 / 16 + roots * 6 * (degree + 1);
+  return 2 * RootSetCost(degree, 563) + roots * (18 * (degree + 1) + 200);
 }
 
 // The rational roots of the polynomial with coefficients[i] of x^i (at least
@@ -34,9 +47,12 @@ inline std::uint64_t ReconstructionCost(std::size_t degree, std::size_t roots) {
 // squarefree part P / gcd(P, P') is searched instead. Returns false,
 // appending nothing, when the first prime of the list that does not divide
 // a_n cannot be used: the squarefree part still has a multiple root modulo
-// it, or the search would cost more than `cost_limit` Horner steps; also
-// when every prime of the list divides a_n.
+// it, or the search would cost more than `cost_limit` steps; also
+// when every prime of the list divides a_n. Whenever the roots of P modulo
+// a prime were found, that prime and its roots are left in sieve_prime and
+// sieve_roots (sieve_prime 0 otherwise), for the enumeration to sieve with.
 bool FindRootsByReconstruction(std::span<const std::int32_t> coefficients, RootTester& tester,
-                               std::uint64_t cost_limit, std::vector<Fraction>& roots);
+                               std::uint64_t cost_limit, std::vector<Fraction>& roots,
+                               std::uint32_t& sieve_prime, ResidueBits& sieve_roots);
 
 }  // namespace quelbrin

@@ -225,9 +225,10 @@ bool StepsExceed(const NumeratorIndex& index, bool indexed, std::span<const Divi
 // smallest primes that may be drawn and a few roots modulo each.
 constexpr double kDrawnPrimeSelectivity = 64;
 
-// How many Horner steps one step of the enumeration (a divisor listed, a
-// lookup, a candidate visited) costs, as measured.
-constexpr double kEnumerationStepCost = 4;
+// How many steps of reconstructed_search.h's count one step of the
+// enumeration (a divisor listed, a lookup, a candidate visited with its
+// residue tests) costs, as measured.
+constexpr double kEnumerationStepCost = 1.5;
 
 // The number of divisors of the number factored as `factors`.
 std::uint64_t DivisorCount(std::span<const PrimePower> factors) {
@@ -259,7 +260,7 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
   SearchScratch& scratch = Scratch();
   std::vector<ResidueSieve>& sieves = scratch.sieves;
   sieves.clear();
-  sieves.reserve(kSmallPrimes.size() + kMaxEscalationPrimes);
+  sieves.reserve(kSmallPrimes.size() + 1 + kMaxEscalationPrimes);
 
   // With only a handful of candidates (|a_n| |a_0| <= 64) testing them
   // directly is cheaper than sieving.
@@ -271,7 +272,7 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
   if (tuning.reconstruction != SearchTuning::Reconstruction::kNever) {
     // The enumeration lists the divisors of both ends, indexes the
     // numerators, looks up each denominator's and visits what passes the
-    // sieves, each step dearer than a Horner step, and draws primes while
+    // sieves, each step counted as kEnumerationStepCost, and draws primes while
     // more than a few candidates are expected to pass: at least this much.
     double expected = 2.0 * static_cast<double>(DivisorCount(scratch.lead_factors)) *
                       static_cast<double>(DivisorCount(scratch.constant_factors));
@@ -287,8 +288,7 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
                              ? std::ceil(std::log(expected / std::max(threshold, 1.0)) /
                                          std::log(kDrawnPrimeSelectivity))
                              : 0;
-    const double draw_cost = static_cast<double>(a.size()) +
-                             static_cast<double>(std::min<std::size_t>(a.size(), 512)) * 512 / 16;
+    const auto draw_cost = static_cast<double>(a.size() + RootSetCost(a.size() - 1, 640));
     const auto enumeration = static_cast<std::uint64_t>(
         kEnumerationStepCost * (listing + std::min(expected, double{kStepBudget})) +
         draws * draw_cost);
@@ -297,7 +297,11 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
     if (ReconstructionCost(a.size() - 1, 1) <= limit) {
       RootTester& tester = scratch.tester;
       tester.Reset(a, SearchRandom(tuning.seed, 1));
-      if (FindRootsByReconstruction(a, tester, limit, roots)) return;
+      std::uint32_t prime = 0;
+      ResidueBits prime_roots;
+      if (FindRootsByReconstruction(a, tester, limit, roots, prime, prime_roots)) return;
+      // The root set found on the way sieves like a drawn prime's.
+      if (prime != 0) sieves.emplace_back(prime, prime_roots);
     }
   }
   SharedPrimes(scratch.lead_factors, constant, scratch.shared);
