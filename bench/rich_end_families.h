@@ -8,6 +8,8 @@
 // whole-process runs take their rows from here.
 
 #include <cstdint>
+#include <cstdlib>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -87,6 +89,13 @@ inline Coeffs RichEndsRootOne(std::uint32_t seed, int degree) {
       if (i != 1) sum += c[i];
   }
   c[1] = static_cast<std::int32_t>(-sum);
+  // Moving one unit between x^2 and x keeps P(1) = 0 and ends a content.
+  std::uint32_t content = 0;
+  for (std::int32_t x : c) content = std::gcd(content, static_cast<std::uint32_t>(std::abs(x)));
+  if (content != 1 && degree >= 2) {
+    c[2] += 1;
+    c[1] -= 1;
+  }
   return c;
 }
 

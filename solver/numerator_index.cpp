@@ -40,4 +40,48 @@ void NumeratorIndex::Build(std::span<const Divisor> nums,
   for (const Divisor& num : nums) bucketed_[fill_[modulus_.Reduce(num.value)]++] = num;
 }
 
+IndexChoice BestIndex(std::span<const ResidueSieve* const> order, double num_count,
+                      double den_count) {
+  const double passes = 2.0 * den_count;  // denominators times signs
+  // Per denominator and sign: the lookups plus the numerators they are
+  // expected to find; once: a pass over the buckets and the numerators.
+  IndexChoice best{passes * num_count};
+  const std::size_t considered = std::min<std::size_t>(order.size(), 4);
+  for (std::size_t i = 0; i < considered; ++i) {
+    for (std::size_t j = i; j < considered; ++j) {
+      const std::uint64_t modulus =
+          std::uint64_t{order[i]->Prime()} * (i == j ? 1 : order[j]->Prime());
+      if (modulus > kMaxIndexModulus) continue;
+      const double lookups =
+          static_cast<double>(order[i]->RootCount()) * (i == j ? 1 : order[j]->RootCount());
+      const double cost = passes * (lookups + num_count * lookups / static_cast<double>(modulus)) +
+                          static_cast<double>(modulus) + num_count;
+      if (cost < best.cost) best = {cost, i, j, i == j ? std::size_t{1} : std::size_t{2}};
+    }
+  }
+  return best;
+}
+
+std::size_t ChooseIndex(std::vector<const ResidueSieve*>& order, std::span<const Divisor> nums,
+                        std::size_t den_count, NumeratorIndex& index) {
+  const IndexChoice best =
+      BestIndex(order, static_cast<double>(nums.size()), static_cast<double>(den_count));
+  if (best.sieves == 0) return 0;
+  // Move the index's sieves to the front, keeping the others in order.
+  std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(best.first),
+              order.begin() + static_cast<std::ptrdiff_t>(best.first) + 1);
+  if (best.sieves == 2) {
+    std::rotate(order.begin() + 1, order.begin() + static_cast<std::ptrdiff_t>(best.second),
+                order.begin() + static_cast<std::ptrdiff_t>(best.second) + 1);
+  }
+  index.Build(nums, std::span(order).first(best.sieves));
+  return best.sieves;
+}
+
+void SortByPassRate(std::span<const ResidueSieve*> order) {
+  std::sort(order.begin(), order.end(), [](const ResidueSieve* x, const ResidueSieve* y) {
+    return x->PassRate() < y->PassRate() || (x->PassRate() == y->PassRate() && x < y);
+  });
+}
+
 }  // namespace quelbrin

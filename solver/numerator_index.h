@@ -69,4 +69,30 @@ class NumeratorIndex {
   std::size_t largest_bucket_ = 0;
 };
 
+// The index that makes enumerating the candidates cheapest by the count
+// below: sieves order[first] and order[second] (the same one for a single
+// sieve), or none, trying every numerator, when `sieves` is 0.
+struct IndexChoice {
+  double cost;
+  std::size_t first = 0, second = 0, sieves = 0;
+};
+
+// The cheapest index over the four most selective sieves of `order`
+// (sorted by pass rate) for num_count numerators and den_count
+// denominators, and its cost: per denominator and sign the lookups plus the
+// numerators they are expected to find, once a pass over the buckets and
+// the numerators; trying every numerator costs 2 den_count num_count.
+IndexChoice BestIndex(std::span<const ResidueSieve* const> order, double num_count,
+                      double den_count);
+
+// Builds into `index` the cheapest index and returns how many sieves it
+// uses, or 0 when trying every numerator is cheaper. `order` is sorted by
+// pass rate, and the index's sieves are moved to its front.
+std::size_t ChooseIndex(std::vector<const ResidueSieve*>& order, std::span<const Divisor> nums,
+                        std::size_t den_count, NumeratorIndex& index);
+
+// Sorts the sieves most selective first, so that most candidates fail on
+// the first test; ties keep the order the sieves were made in.
+void SortByPassRate(std::span<const ResidueSieve*> order);
+
 }  // namespace quelbrin

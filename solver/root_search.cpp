@@ -33,31 +33,62 @@
 // candidates that fail a necessary condition; every candidate that passes
 // them is decided by an exact test over the integers, so what is listed is
 // exactly the set of true roots, whichever primes were drawn. Degrees 1 and 2
-// are solved by their formulas instead, which are exact.
+// are solved by their formulas instead, which are exact. Dividing by the
+// content changes no root. Where the roots are reconstructed from those
+// modulo a small prime instead of enumerated, reconstructed_search.h gives
+// the same argument for that way: every root reduces to a simple root there
+// and is recovered from its lift, and each candidate found is decided by
+// the same exact test.
 //
 // Why no equation is slow. Each stage is bounded by what it does itself, not
-// by a guess about the equation:
+// by a guess about the equation (n the degree, d(m) the number of divisors
+// of m, at most 1600 below 2^31):
+// - The content: one gcd pass over the n + 1 coefficients, and one division
+//   pass when it is above 1. The ends of the primitive part are what the
+//   stages below see, so a content rich in divisors costs nothing further.
 // - The root sets modulo the 18 primes up to 61: n additions and at most 61^2
 //   vector multiply-adds each. A prime without a root ends the search.
+// - The factorisation of both ends (FLINT's n_factor on numbers below 2^31).
+// - The choice between the two ways on: both costs are counted in steps of
+//   about a nanosecond (reconstructed_search.h). The reconstruction costs
+//   two root sets modulo a prime near 550, 2 (min(n, 562) + 1) 563 / 16
+//   vector steps and a start, and per root modulo that prime (at most n)
+//   three Newton steps of 2n products, the reconstruction (at most about 90
+//   Euclidean steps on words) and a word test. The enumeration costs at
+//   least its divisor lists, d(a_n) + d(a_0), its cheapest index (below),
+//   the candidates expected to pass the small primes (capped at
+//   kStepBudget) and the primes it would draw. The reconstruction is taken
+//   only where its bound is the lower one, and gives up, handing its root
+//   set to the enumeration as one more sieve, as soon as it sees more roots
+//   than its bound allowed or a multiple root that the squarefree part (one
+//   FLINT gcd, taken only where n^2 fits in the bound) does not remove.
 // - At most kMaxEscalationPrimes primes drawn at random from [256, 1024) in
 //   the whole search, each n additions and at most 1024^2 vector
 //   multiply-adds. They are drawn after the equation is known, from entropy
 //   it does not determine, and for three reasons: while an estimate assuming
 //   evenly spread residues says many candidates pass (it only ever draws
-//   primes early, it decides nothing); while the enumeration would visit more
-//   than kStepBudget candidates, counted exactly from the index's buckets;
-//   and whenever more candidates have actually passed every sieve so far than
-//   a drawn prime costs in word tests. The estimate alone could be fooled:
-//   divisors crowd on the residue 0 of the primes that divide them, where
-//   P(0) = a_0 = 0 too, so an equation can let a chosen set of divisors
-//   through every fixed prime while looking selective.
-// - The enumeration: per denominator and sign, one lookup per root residue of
-//   the index, and per numerator found one mask test for a shared prime, which
-//   turns every pair (kp, kq) away before any sieve, then the residue tests.
+//   primes early, it decides nothing); while the enumeration would take more
+//   than kStepBudget steps, its index's lookups and the candidates they
+//   find counted together; and whenever more candidates have actually passed
+//   every sieve so far than a drawn prime costs in word tests. The estimate
+//   alone could be fooled: divisors crowd on the residue 0 of the primes
+//   that divide them, where P(0) = a_0 = 0 too, so an equation can let a
+//   chosen set of divisors through every fixed prime while looking
+//   selective.
+// - The enumeration: building the index, d(a_0) additions and one pass over
+//   at most 2^16 buckets; per denominator and sign, one lookup per root
+//   residue of the index (made once: where the budget had to count them,
+//   the enumeration reads the buckets the count found), and per numerator
+//   found one mask test for a shared prime, which turns every pair (kp, kq)
+//   away before any sieve, then the residue tests. At most kStepBudget
+//   lookups and visits in all, unless all the primes have been drawn.
 // - The tests: a Horner pass of n steps modulo a word prime drawn per search
 //   from 256 primes below 2^62, then the exact division, which gives up as
 //   soon as the quotient outgrows the bound that any true quotient obeys, so
 //   it costs at most n steps on numbers of about n + 36 bits.
+// - Memory: every buffer is the thread's, kept from one search to the next
+//   (SearchScratch), so a search of no larger an equation than one before it
+//   allocates nothing, and none returns memory to the system.
 // An equation can defeat any fixed set of primes: if P vanishes on all of
 // F_l^* for every small l, every candidate passes them, and with the richest
 // ends below 2^31 there are 276 480 candidates. It cannot defeat the drawn
@@ -71,6 +102,9 @@
 // for fewer of them reaches it only when the draw happens to pick those.
 // Each drawn prime with r roots keeps about r/l of the candidates, so a few
 // leave a handful from any number, and one with no root ends the search.
+// The reconstruction's fixed primes can be defeated too, by a multiple root
+// modulo each or many roots modulo each; that only sends the equation to
+// the enumeration, having spent one bounded attempt.
 
 namespace quelbrin {
 
@@ -122,64 +156,6 @@ bool AddSmallPrimeSieves(Coefficients a, std::uint64_t lead, std::vector<Residue
   for (std::size_t i = 0; i < kSmallPrimes.size(); ++i)
     if (masks[i] != 0) sieves.emplace_back(kSmallPrimes[i], ResidueBits{masks[i]});
   return true;
-}
-
-// The index that makes enumerating the candidates cheapest by the count
-// below: sieves order[first] and order[second] (the same one for a single
-// sieve), or none, trying every numerator, when `sieves` is 0.
-struct IndexChoice {
-  double cost;
-  std::size_t first = 0, second = 0, sieves = 0;
-};
-
-// `order` sorted by pass rate; num_count numerators, den_count denominators.
-IndexChoice BestIndex(std::span<const ResidueSieve* const> order, double num_count,
-                      double den_count) {
-  const double passes = 2.0 * den_count;  // denominators times signs
-  // Per denominator and sign: the lookups plus the numerators they are
-  // expected to find; once: a pass over the buckets and the numerators.
-  IndexChoice best{passes * num_count};
-  const std::size_t considered = std::min<std::size_t>(order.size(), 4);
-  for (std::size_t i = 0; i < considered; ++i) {
-    for (std::size_t j = i; j < considered; ++j) {
-      const std::uint64_t modulus =
-          std::uint64_t{order[i]->Prime()} * (i == j ? 1 : order[j]->Prime());
-      if (modulus > kMaxIndexModulus) continue;
-      const double lookups =
-          static_cast<double>(order[i]->RootCount()) * (i == j ? 1 : order[j]->RootCount());
-      const double cost = passes * (lookups + num_count * lookups / static_cast<double>(modulus)) +
-                          static_cast<double>(modulus) + num_count;
-      if (cost < best.cost) best = {cost, i, j, i == j ? std::size_t{1} : std::size_t{2}};
-    }
-  }
-  return best;
-}
-
-// Builds into `index` the cheapest index and returns how many sieves it
-// uses, or 0 when trying every numerator is cheaper. `order` is sorted by
-// pass rate, and the index's sieves are moved to its front.
-std::size_t ChooseIndex(std::vector<const ResidueSieve*>& order, std::span<const Divisor> nums,
-                        std::size_t den_count, NumeratorIndex& index) {
-  const IndexChoice best =
-      BestIndex(order, static_cast<double>(nums.size()), static_cast<double>(den_count));
-  if (best.sieves == 0) return 0;
-  // Move the index's sieves to the front, keeping the others in order.
-  std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(best.first),
-              order.begin() + static_cast<std::ptrdiff_t>(best.first) + 1);
-  if (best.sieves == 2) {
-    std::rotate(order.begin() + 1, order.begin() + static_cast<std::ptrdiff_t>(best.second),
-                order.begin() + static_cast<std::ptrdiff_t>(best.second) + 1);
-  }
-  index.Build(nums, std::span(order).first(best.sieves));
-  return best.sieves;
-}
-
-// Most selective first, so that most candidates fail on the first test; ties
-// keep the order the sieves were made in.
-void SortByPassRate(std::span<const ResidueSieve*> order) {
-  std::sort(order.begin(), order.end(), [](const ResidueSieve* x, const ResidueSieve* y) {
-    return x->PassRate() < y->PassRate() || (x->PassRate() == y->PassRate() && x < y);
-  });
 }
 
 // The most steps the enumeration may take before a prime is drawn to cut
