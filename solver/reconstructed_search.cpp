@@ -17,28 +17,28 @@ namespace quelbrin {
 
 namespace {
 
-constexpr unsigned __int128 SeventhPower(std::uint64_t l) {
+constexpr unsigned __int128 Power(std::uint64_t l, int k) {
   unsigned __int128 power = 1;
-  for (int i = 0; i < 7; ++i) power *= l;
+  for (int i = 0; i < k; ++i) power *= l;
   return power;
 }
 
-constexpr bool SeventhPowersFit() {
-  for (std::uint32_t l : kReconstructionPrimes) {
-    const unsigned __int128 power = SeventhPower(l);
+constexpr bool PowersFit() {
+  for (const ReconstructionPrime& p : kReconstructionPrimes) {
+    const unsigned __int128 power = Power(p.prime, p.exponent);
     if (power <= (static_cast<unsigned __int128>(1) << 63) ||
-        power >= (static_cast<unsigned __int128>(1) << 64))
+        power >= (static_cast<unsigned __int128>(1) << 64) || p.exponent > 8)
       return false;
   }
   return true;
 }
-static_assert(SeventhPowersFit());
+static_assert(PowersFit());
 
 std::uint64_t Magnitude(std::int64_t value) {
   return value < 0 ? -static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
 }
 
-// Arithmetic modulo m = l^7 < 2^64 with FLINT's preinverted products.
+// Arithmetic modulo m = l^k < 2^64 with FLINT's preinverted products.
 struct WordModulus {
   std::uint64_t m, inverse;
   std::uint64_t Mul(std::uint64_t x, std::uint64_t y) const {
@@ -53,13 +53,13 @@ struct WordModulus {
 // The thread's working storage, kept from one search to the next.
 struct Scratch {
   std::vector<std::int32_t> derivative;  // modulo the prime
-  std::vector<std::uint64_t> word;       // the coefficients modulo l^7
+  std::vector<std::uint64_t> word;       // the coefficients modulo l^k
   std::vector<std::int32_t> small;       // the squarefree part's modulo the prime
   FmpzPoly poly, factor;                 // the squarefree part and gcd(P, P')
 };
 
-// The root modulo l^7 above the simple root r modulo l: three Newton steps
-// r <- r - P(r) / P'(r), each doubling the l-adic precision (1, 2, 4, 8 >= 7);
+// The root modulo l^k, k <= 8, above the simple root r modulo l: three Newton
+// steps r <- r - P(r) / P'(r), each doubling the l-adic precision (1, 2, 4, 8);
 // P'(r) stays a unit, being one modulo l.
 std::uint64_t Lift(std::span<const std::uint64_t> c, std::uint64_t r, const WordModulus& mod) {
   for (int step = 0; step < 3; ++step) {
@@ -115,16 +115,16 @@ constexpr std::size_t kFewRoots = 32;
 // The search modulo one prime l that does not divide the leading
 // coefficient, on a polynomial with the same rational roots as the tested
 // one: `small` holds its coefficients (any representatives modulo l, at
-// least two), `word` the same coefficients modulo l^7.
-Outcome SearchModulo(std::uint32_t l, std::span<const std::int32_t> small,
+// least two), `word` the same coefficients modulo m = l^k.
+Outcome SearchModulo(std::uint32_t l, std::uint64_t m, std::span<const std::int32_t> small,
                      std::span<const std::uint64_t> word, std::uint64_t bound_num,
                      std::uint64_t bound_den, std::uint64_t cost_limit, Scratch& scratch,
                      RootTester& tester, std::vector<Fraction>& roots, ResidueBits& residues) {
   const std::size_t n = small.size() - 1;
   residues = RootsModulo(small, l);
   std::size_t count = 0;
-  for (std::uint64_t word_bits : residues)
-    count += static_cast<std::size_t>(std::popcount(word_bits));
+  for (std::uint32_t w = 0; w < (l + 63) / 64; ++w)
+    count += static_cast<std::size_t>(std::popcount(residues[w]));
   // No root modulo a prime that does not divide a_n: no rational root.
   if (count == 0) return Outcome::kDone;
   if (ReconstructionCost(n, count) > cost_limit) return Outcome::kTooDear;
@@ -153,7 +153,6 @@ Outcome SearchModulo(std::uint32_t l, std::span<const std::int32_t> small,
       if ((residues[w] & flat[w]) != 0) return Outcome::kMultipleRoot;
   }
 
-  const auto m = static_cast<std::uint64_t>(SeventhPower(l));
   const WordModulus mod{m, n_preinvert_limb(m)};
   const std::size_t first = roots.size();
   for (std::size_t w = 0; w < residues.size(); ++w) {
@@ -185,17 +184,17 @@ bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& test
   thread_local Scratch scratch;
   const std::uint64_t lead = Magnitude(a.back()), constant = Magnitude(a.front());
   const std::size_t n = a.size() - 1;
-  for (std::uint32_t l : kReconstructionPrimes) {
+  for (const auto [l, exponent] : kReconstructionPrimes) {
     if (lead % l == 0) continue;
-    const auto m = static_cast<std::uint64_t>(SeventhPower(l));
+    const auto m = static_cast<std::uint64_t>(Power(l, exponent));
     std::vector<std::uint64_t>& word = scratch.word;
     word.resize(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
       const std::uint64_t magnitude = Magnitude(a[i]);
       word[i] = a[i] < 0 ? m - magnitude : magnitude;
     }
-    const Outcome outcome =
-        SearchModulo(l, a, word, constant, lead, cost_limit, scratch, tester, roots, sieve_roots);
+    const Outcome outcome = SearchModulo(l, m, a, word, constant, lead, cost_limit, scratch, tester,
+                                         roots, sieve_roots);
     sieve_prime = l;
     if (outcome != Outcome::kMultipleRoot) return outcome == Outcome::kDone;
     // A multiple root modulo l most often comes from a multiple factor over
@@ -222,8 +221,8 @@ bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& test
       word[static_cast<std::size_t>(i)] = fmpz_fdiv_ui(c, m);
     }
     ResidueBits squarefree_roots;
-    return SearchModulo(l, scratch.small, word, constant, lead, cost_limit, scratch, tester, roots,
-                        squarefree_roots) == Outcome::kDone;
+    return SearchModulo(l, m, scratch.small, word, constant, lead, cost_limit, scratch, tester,
+                        roots, squarefree_roots) == Outcome::kDone;
   }
   return false;
 }

@@ -11,10 +11,16 @@
 
 namespace quelbrin {
 
-// The primes whose seventh power lies in (2^63, 2^64): 2 |a_0| |a_n| < l^7
-// for any ends below 2^31, which makes a fraction within the ends' bounds
-// unique modulo l^7.
-inline constexpr std::uint32_t kReconstructionPrimes[] = {521, 523, 541, 547, 557, 563};
+// Primes l, each with the exponent k that puts l^k in (2^63, 2^64): then
+// 2 |a_0| |a_n| < l^k for any ends below 2^31, which makes a fraction within
+// the ends' bounds unique modulo l^k. The smallest first, whose root sets
+// cost least.
+struct ReconstructionPrime {
+  std::uint32_t prime;
+  int exponent;
+};
+inline constexpr ReconstructionPrime kReconstructionPrimes[] = {{239, 8}, {241, 8}, {251, 8},
+                                                                {521, 7}, {523, 7}, {541, 7}};
 
 // The costs below are counted in steps of about a nanosecond, as measured
 // on one core: a vector multiply-add over 16 lanes, a product modulo a word,
@@ -28,17 +34,19 @@ inline std::uint64_t RootSetCost(std::size_t degree, std::uint32_t prime) {
 }
 
 // The reconstruction search on a polynomial of degree n with `roots` roots
-// modulo its prime: the root sets of P and P' modulo the prime, and per root
-// three Newton steps of two Horner passes (a product modulo l^7 costs about
-// three steps), the reconstruction and a word test.
+// modulo its prime: the root sets of P and P' modulo the prime (taken as the
+// third of the list, the first seldom divides a_n), and per root three
+// Newton steps of two Horner passes (a product modulo l^k costs about three
+// steps), the reconstruction and a word test.
 inline std::uint64_t ReconstructionCost(std::size_t degree, std::size_t roots) {
-  return 2 * RootSetCost(degree, 563) + roots * (18 * (degree + 1) + 200);
+  return 2 * RootSetCost(degree, kReconstructionPrimes[2].prime) +
+         roots * (18 * (degree + 1) + 200);
 }
 
 // The rational roots of the polynomial with coefficients[i] of x^i (at least
 // three, both ends non-zero and below 2^31 in magnitude), appended to
 // `roots` in listing order, found without the ends' divisors: each root r
-// modulo a prime l of kReconstructionPrimes is lifted to a root modulo l^7
+// modulo a prime l of kReconstructionPrimes is lifted to a root modulo l^k
 // by Newton's method and reconstructed as the only fraction p/q with
 // |p| <= |a_0| and q <= |a_n| that it can stand for; `tester` (reset to the
 // same polynomial) decides each such candidate exactly. Every rational root

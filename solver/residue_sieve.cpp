@@ -31,7 +31,9 @@ ResidueSieve::ResidueSieve(std::uint32_t prime, const ResidueBits& roots)
     : modulus_(prime), roots_(roots) {
   assert(prime >= 2 && prime <= kMaxSievePrime);
   inverse_ = InverseTable(modulus_);
-  for (std::uint64_t word : roots_) root_count_ += static_cast<std::uint32_t>(std::popcount(word));
+  // Only the words below the prime can hold roots.
+  for (std::uint32_t w = 0; w < (prime + 63) / 64; ++w)
+    root_count_ += static_cast<std::uint32_t>(std::popcount(roots_[w]));
 }
 
 std::vector<std::uint32_t> ResidueSieve::Roots() const {

@@ -51,7 +51,7 @@
 // - The factorisation of both ends (FLINT's n_factor on numbers below 2^31).
 // - The choice between the two ways on: both costs are counted in steps of
 //   about a nanosecond (reconstructed_search.h). The reconstruction costs
-//   two root sets modulo a prime near 550, 2 (min(n, 562) + 1) 563 / 16
+//   two root sets modulo a prime l of 239 to 541, 2 (min(n, l - 1) + 1) l / 16
 //   vector steps and a start, and per root modulo that prime (at most n)
 //   three Newton steps of 2n products, the reconstruction (at most about 90
 //   Euclidean steps on words) and a word test. The enumeration costs at
