@@ -180,7 +180,7 @@ bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& test
                                std::uint64_t cost_limit, std::vector<Fraction>& roots,
                                std::uint32_t& sieve_prime, ResidueBits& sieve_roots) {
   sieve_prime = 0;
-  assert(a.size() >= 3 && a.front() != 0 && a.back() != 0);
+  assert(a.size() >= 2 && a.front() != 0 && a.back() != 0);
   thread_local Scratch scratch;
   const std::uint64_t lead = Magnitude(a.back()), constant = Magnitude(a.front());
   const std::size_t n = a.size() - 1;

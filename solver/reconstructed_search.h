@@ -44,7 +44,7 @@ inline std::uint64_t ReconstructionCost(std::size_t degree, std::size_t roots) {
 }
 
 // The rational roots of the polynomial with coefficients[i] of x^i (at least
-// three, both ends non-zero and below 2^31 in magnitude), appended to
+// two, both ends non-zero and below 2^31 in magnitude), appended to
 // `roots` in listing order, found without the ends' divisors: each root r
 // modulo a prime l of kReconstructionPrimes is lifted to a root modulo l^k
 // by Newton's method and reconstructed as the only fraction p/q with
