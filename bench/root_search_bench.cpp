@@ -245,24 +245,29 @@ const std::vector<std::pair<std::string, Coeffs (*)()>> kEquations = {
 };
 
 // One equation searched with many seeds of the drawn primes: the spread of
-// its time over the draws, as the median and the 99th percentile of 400
-// searches, in microseconds per search. The seeds are run once beforehand,
-// so that the thread's tables for every prime they draw are warm.
+// its time over the draws, as the median and the 99th percentile over 400
+// seeds, in microseconds per search. Each seed's time is the least of five
+// searches with it, so that what spreads is the draw, not the machine's
+// interruptions; the seeds are run once beforehand, so that the thread's
+// tables for every prime they draw are warm.
 void BM_DrawSpread(benchmark::State& state, Coeffs (*make)()) {
+  constexpr int kSeeds = 400, kRounds = 5;
   const Coeffs c = make();
   std::vector<double> times;
   std::vector<quelbrin::Fraction> roots;
-  for (std::uint64_t warm = 1; warm <= 400; ++warm)
+  for (std::uint64_t warm = 1; warm <= kSeeds; ++warm)
     quelbrin::FindRationalRoots(c, roots, {.seed = warm});
   for (auto _ : state) {
-    times.clear();
-    std::uint64_t seed = 1;
-    for (int i = 0; i < 400; ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      quelbrin::FindRationalRoots(c, roots, {.seed = seed++});
-      times.push_back(
-          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-              .count());
+    times.assign(kSeeds, 1e300);
+    for (int round = 0; round < kRounds; ++round) {
+      for (int i = 0; i < kSeeds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        quelbrin::FindRationalRoots(c, roots, {.seed = static_cast<std::uint64_t>(i) + 1});
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count();
+        times[static_cast<std::size_t>(i)] = std::min(times[static_cast<std::size_t>(i)], us);
+      }
     }
   }
   std::sort(times.begin(), times.end());
