@@ -227,8 +227,7 @@ void SharedPrimes(std::span<const PrimePower> lead_factors, std::uint64_t consta
 // to `roots`, in listing order.
 void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fraction>& roots) {
   if (a.size() <= 3 && tuning.closed_forms) {
-    const std::vector<Fraction> found = LinearOrQuadraticRoots(a);
-    roots.insert(roots.end(), found.begin(), found.end());
+    LinearOrQuadraticRoots(a, roots);
     return;
   }
   const std::uint64_t lead = Magnitude(a.back());
