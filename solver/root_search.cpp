@@ -259,9 +259,9 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
     const std::span<const ResidueSieve*> small = std::span(small_order).first(sieves.size());
     SortByPassRate(small);
     const double listing = den_count + num_count + BestIndex(small, num_count, den_count).cost;
-    const double floor = std::max(threshold, 1.0);
+    const double least = std::max(threshold, 1.0);
     const double draws =
-        expected > floor ? std::ceil(std::log(expected / floor) / std::log(kDrawnPrimeSelectivity))
+        expected > least ? std::ceil(std::log(expected / least) / std::log(kDrawnPrimeSelectivity))
                          : 0;
     const auto draw_cost = static_cast<double>(a.size() + RootSetCost(a.size() - 1, 640));
     const auto enumeration = static_cast<std::uint64_t>(
