@@ -323,6 +323,16 @@ TEST(FindRationalRoots, EnumeratesThroughCountedLookups) {
   EXPECT_FALSE(expected.empty());
 }
 
+// Sieving always, on an equation the small primes leave with less than one
+// candidate expected to pass: the cost that decides between the
+// reconstruction and the divisors must stay a count of steps.
+TEST(FindRationalRoots, AlwaysSievingWithFewerThanOneCandidateExpected) {
+  const Coeffs c = {0, -30, 79, 46, -242, 106, 139, -122, 24};
+  const SearchTuning always_escalate{.escalation_threshold = 0, .seed = 1, .closed_forms = false};
+  EXPECT_TRUE(support::EverySearchLists(c, RootTexts(FindRationalRootsByDivisorPairs(c)),
+                                        {.tunings = {always_escalate}}));
+}
+
 // Degrees 1 and 2.
 
 struct LowDegreeCase {
