@@ -184,45 +184,63 @@ bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& test
   thread_local Scratch scratch;
   const std::uint64_t lead = Magnitude(a.back()), constant = Magnitude(a.front());
   const std::size_t n = a.size() - 1;
+  // Whether the squarefree part has been sought, and whether `poly` holds
+  // it (a proper factor of P) for the primes that follow.
+  bool sought = false, reduced = false;
+  std::uint64_t spent = 0;
   for (const auto [l, exponent] : kReconstructionPrimes) {
     if (lead % l == 0) continue;
+    if (spent + ReconstructionCost(n, 1) > cost_limit) return false;
+    spent += 2 * RootSetCost(n, l);
     const auto m = static_cast<std::uint64_t>(Power(l, exponent));
-    std::vector<std::uint64_t>& word = scratch.word;
-    word.resize(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      const std::uint64_t magnitude = Magnitude(a[i]);
-      word[i] = a[i] < 0 ? m - magnitude : magnitude;
+    ResidueBits residues;
+    Outcome outcome;
+    if (!reduced) {
+      std::vector<std::uint64_t>& word = scratch.word;
+      word.resize(a.size());
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::uint64_t magnitude = Magnitude(a[i]);
+        word[i] = a[i] < 0 ? m - magnitude : magnitude;
+      }
+      outcome =
+          SearchModulo(l, m, a, word, constant, lead, cost_limit, scratch, tester, roots, residues);
+      if (sieve_prime == 0) {
+        sieve_prime = l;
+        sieve_roots = residues;
+      }
+      if (outcome != Outcome::kMultipleRoot) return outcome == Outcome::kDone;
+      if (sought) continue;
+      // A multiple root modulo l most often comes from a multiple factor
+      // over Q, which every prime would show again: the squarefree part
+      // S = P / gcd(P, P') has the same roots, each once. Its ends divide
+      // a_0 and a_n, so the bounds and the primes stay valid. Where P is
+      // itself squarefree, l divides its discriminant and the next prime is
+      // tried. FLINT's gcd of P and P' at low degree: about n^2 products.
+      sought = true;
+      if (spent + 8 * n * n > cost_limit) return false;
+      spent += 8 * n * n;
+      FmpzPoly& poly = scratch.poly;
+      fmpz_poly_fit_length(poly.v, static_cast<slong>(a.size()));
+      for (std::size_t i = 0; i < a.size(); ++i)
+        fmpz_poly_set_coeff_si(poly.v, static_cast<slong>(i), a[i]);
+      fmpz_poly_derivative(scratch.factor.v, poly.v);
+      fmpz_poly_gcd(scratch.factor.v, poly.v, scratch.factor.v);
+      if (fmpz_poly_degree(scratch.factor.v) == 0) continue;
+      fmpz_poly_div(poly.v, poly.v, scratch.factor.v);
+      reduced = true;
     }
-    const Outcome outcome = SearchModulo(l, m, a, word, constant, lead, cost_limit, scratch, tester,
-                                         roots, sieve_roots);
-    sieve_prime = l;
-    if (outcome != Outcome::kMultipleRoot) return outcome == Outcome::kDone;
-    // A multiple root modulo l most often comes from a multiple factor over
-    // Q, which every prime would show again: the squarefree part
-    // S = P / gcd(P, P') has the same roots, each once. Its ends divide
-    // a_0 and a_n, so the bounds and the prime stay valid. Where P is
-    // squarefree l divides its discriminant; the divisors are left to decide.
-    // FLINT's gcd of P and P' at low degree: about n^2 products.
-    if (ReconstructionCost(n, 1) + 8 * n * n > cost_limit) return false;
-    FmpzPoly& poly = scratch.poly;
-    fmpz_poly_fit_length(poly.v, static_cast<slong>(a.size()));
-    for (std::size_t i = 0; i < a.size(); ++i)
-      fmpz_poly_set_coeff_si(poly.v, static_cast<slong>(i), a[i]);
-    fmpz_poly_derivative(scratch.factor.v, poly.v);
-    fmpz_poly_gcd(scratch.factor.v, poly.v, scratch.factor.v);
-    if (fmpz_poly_degree(scratch.factor.v) == 0) return false;
-    fmpz_poly_div(poly.v, poly.v, scratch.factor.v);
-    const slong length = fmpz_poly_length(poly.v);
+    // The squarefree part modulo l and l^k.
+    const slong length = fmpz_poly_length(scratch.poly.v);
     scratch.small.resize(static_cast<std::size_t>(length));
-    word.resize(static_cast<std::size_t>(length));
+    scratch.word.resize(static_cast<std::size_t>(length));
     for (slong i = 0; i < length; ++i) {
-      const fmpz* c = fmpz_poly_get_coeff_ptr(poly.v, i);
+      const fmpz* c = fmpz_poly_get_coeff_ptr(scratch.poly.v, i);
       scratch.small[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(fmpz_fdiv_ui(c, l));
-      word[static_cast<std::size_t>(i)] = fmpz_fdiv_ui(c, m);
+      scratch.word[static_cast<std::size_t>(i)] = fmpz_fdiv_ui(c, m);
     }
-    ResidueBits squarefree_roots;
-    return SearchModulo(l, m, scratch.small, word, constant, lead, cost_limit, scratch, tester,
-                        roots, squarefree_roots) == Outcome::kDone;
+    outcome = SearchModulo(l, m, scratch.small, scratch.word, constant, lead, cost_limit, scratch,
+                           tester, roots, residues);
+    if (outcome != Outcome::kMultipleRoot) return outcome == Outcome::kDone;
   }
   return false;
 }

@@ -52,11 +52,11 @@ inline std::uint64_t ReconstructionCost(std::size_t degree, std::size_t roots) {
 // same polynomial) decides each such candidate exactly. Every rational root
 // p/q is found, since q is a unit modulo l and p/q reduces to a simple root
 // modulo l, which lifts uniquely. Where P has a multiple root modulo l, its
-// squarefree part P / gcd(P, P') is searched instead. Returns false,
-// appending nothing, when the first prime of the list that does not divide
-// a_n cannot be used: the squarefree part still has a multiple root modulo
-// it, or the search would cost more than `cost_limit` steps; also
-// when every prime of the list divides a_n. Whenever the roots of P modulo
+// squarefree part P / gcd(P, P') is searched instead, and where that (or P,
+// being squarefree) still has one, the next prime of the list that does not
+// divide a_n. Returns false, appending nothing, when no prime of the list
+// serves, or once the primes tried and the search would together cost more
+// than `cost_limit` steps. Whenever the roots of P modulo
 // a prime were found, that prime and its roots are left in sieve_prime and
 // sieve_roots (sieve_prime 0 otherwise), for the enumeration to sieve with.
 bool FindRootsByReconstruction(std::span<const std::int32_t> coefficients, RootTester& tester,

@@ -58,10 +58,11 @@
 //   least its divisor lists, d(a_n) + d(a_0), its cheapest index (below),
 //   the candidates expected to pass the small primes (capped at
 //   kStepBudget) and the primes it would draw. The reconstruction is taken
-//   only where its bound is the lower one, and gives up, handing its root
-//   set to the enumeration as one more sieve, as soon as it sees more roots
-//   than its bound allowed or a multiple root that the squarefree part (one
-//   FLINT gcd, taken only where n^2 fits in the bound) does not remove.
+//   only where its bound is the lower one, and gives up, handing its first
+//   root set to the enumeration as one more sieve, as soon as it sees more
+//   roots than its bound allowed, or once the primes it tried (a multiple
+//   root modulo one that the squarefree part, one FLINT gcd of about n^2
+//   products, does not remove sends it to the next) spend the bound.
 // - At most kMaxEscalationPrimes primes drawn at random from [256, 1024) in
 //   the whole search, each n additions and at most 1024^2 vector
 //   multiply-adds. They are drawn after the equation is known, from entropy

@@ -323,6 +323,26 @@ TEST(FindRationalRoots, EnumeratesThroughCountedLookups) {
   EXPECT_FALSE(expected.empty());
 }
 
+// Roots that meet modulo the first reconstruction prime, 239: 1 and 240,
+// squarefree over Q and with a repeated root too, times a cofactor with rich
+// ends; the search moves on to the next prime, from P or from its
+// squarefree part.
+TEST(FindRationalRoots, ReconstructsPastRootsThatMeetModuloItsPrime) {
+  const SearchTuning reconstruct{.reconstruction = SearchTuning::Reconstruction::kAlways};
+  for (int repeated : {1, 2}) {
+    Polynomial poly;
+    poly.MultiplyByLinear(1, 1, repeated);
+    poly.MultiplyByLinear(1, 240);
+    poly.MultiplyByLinear(3, -2);
+    poly.MultiplyBy(Polynomial(Coeffs{720720, 1, -1, 5040}));
+    const auto c = poly.ToCoeffs();
+    ASSERT_TRUE(c.has_value());
+    EXPECT_TRUE(support::EverySearchLists(*c, RootTexts(FindRationalRootsByDivisorPairs(*c)),
+                                          {.tunings = {reconstruct}, .divisor_pairs = false}))
+        << repeated;
+  }
+}
+
 // Sieving always, on an equation the small primes leave with less than one
 // candidate expected to pass: the cost that decides between the
 // reconstruction and the divisors must stay a count of steps.
