@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/rich_end_families.h"
 #include "solver/root_search.h"
 #include "tests/support/equation_fixture.h"
 #include "tests/support/polynomial.h"
@@ -197,6 +200,17 @@ Coeffs AliasedHighDegree() {
   return Product({{1, 1}, r});
 }
 
+// The families of bench/rich_end_families.h, each at its worst seed among
+// those tried (see docs/benchmarks.md).
+namespace rich = quelbrin::bench;
+Coeffs RichContentRoots() { return rich::RichContentRoots(3, 10); }
+Coeffs RichEndsRootOne4() { return rich::RichEndsRootOne(1, 4); }
+Coeffs RichEndsRootOne10() { return rich::RichEndsRootOne(1, 10); }
+Coeffs RichEndsRoots() { return rich::RichEndsRoots(2, 6, 4); }
+Coeffs RichContentUnity840() { return rich::RichContentUnity(840); }
+Coeffs CyclotomicBlind943() { return rich::CyclotomicBlind(1, 943); }
+Coeffs RootsTimesBinomial1000() { return rich::RootsTimesBinomial(1, 1000); }
+
 // Every equation the search is timed on, by benchmark name.
 const std::vector<std::pair<std::string, Coeffs (*)()>> kEquations = {
     {"RichEnds", RichEnds},
@@ -218,7 +232,65 @@ const std::vector<std::pair<std::string, Coeffs (*)()>> kEquations = {
     {"AliasedLinear", AliasedLinear},
     {"AliasedQuadratic", AliasedQuadratic},
     {"AliasedHighDegree", AliasedHighDegree},
+    {"RichContent/Cubic", rich::RichContentCubic},
+    {"RichContent/Planted", rich::RichContentPlanted},
+    {"RichContent/TenRoots", RichContentRoots},
+    {"RichContent/Cyclotomic24", rich::RichContentCyclotomic},
+    {"RichContent/Unity840", RichContentUnity840},
+    {"RichEnds/RootOne/4", RichEndsRootOne4},
+    {"RichEnds/RootOne/10", RichEndsRootOne10},
+    {"RichEnds/SixRoots", RichEndsRoots},
+    {"RichEnds/CyclotomicBlind943", CyclotomicBlind943},
+    {"RichEnds/RootsTimesBinomial1000", RootsTimesBinomial1000},
 };
+
+// One equation searched with many seeds of the drawn primes: the spread of
+// its time over the draws, as the median and the 99th percentile over 400
+// seeds, in microseconds per search. Each seed's time is the least of five
+// searches with it, so that what spreads is the draw, not the machine's
+// interruptions; the seeds are run once beforehand, so that the thread's
+// tables for every prime they draw are warm.
+void BM_DrawSpread(benchmark::State& state, Coeffs (*make)()) {
+  constexpr int kSeeds = 400, kRounds = 5;
+  const Coeffs c = make();
+  std::vector<double> times;
+  std::vector<quelbrin::Fraction> roots;
+  for (std::uint64_t warm = 1; warm <= kSeeds; ++warm)
+    quelbrin::FindRationalRoots(c, roots, {.seed = warm});
+  for (auto _ : state) {
+    times.assign(kSeeds, 1e300);
+    for (int round = 0; round < kRounds; ++round) {
+      for (int i = 0; i < kSeeds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        quelbrin::FindRationalRoots(c, roots, {.seed = static_cast<std::uint64_t>(i) + 1});
+        const double us =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count();
+        times[static_cast<std::size_t>(i)] = std::min(times[static_cast<std::size_t>(i)], us);
+      }
+    }
+  }
+  std::sort(times.begin(), times.end());
+  state.counters["p50_us"] = times[times.size() / 2];
+  state.counters["p99_us"] = times[times.size() * 99 / 100];
+}
+
+// A mixed stream of small equations, one in twenty with ends +-K: the time
+// per equation.
+void BM_MixedStream(benchmark::State& state) {
+  std::mt19937 rng(7);
+  std::vector<Coeffs> lines;
+  for (int i = 0; i < 10000; ++i) lines.push_back(rich::MixedLine(rng));
+  std::vector<quelbrin::Fraction> roots;
+  for (auto _ : state) {
+    for (const Coeffs& c : lines) {
+      quelbrin::FindRationalRoots(c, roots);
+      benchmark::DoNotOptimize(roots.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 10000);
+}
+BENCHMARK(BM_MixedStream)->Name("MixedStream/PerEquation")->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PeakMemory<RichEnds>)->Name("PeakMemory/RichEnds")->Iterations(1);
 BENCHMARK(BM_PeakMemory<PlantedRichEnds>)->Name("PeakMemory/PlantedRichEnds")->Iterations(1);
@@ -244,6 +316,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& [name, make] : kEquations) {
+    if (name.starts_with("Rich") || name.starts_with("SieveBlind") || name == "ClosedForm")
+      benchmark::RegisterBenchmark(("DrawSpread/" + name).c_str(), BM_DrawSpread, make)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1);
     benchmark::RegisterBenchmark(name.c_str(), BM_Search<false>, make)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((name + "/baseline").c_str(), BM_Search<true>, make)

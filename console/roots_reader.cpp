@@ -29,11 +29,12 @@ void RootsReader::WriteAnswer(std::uint64_t line) {
       return;
     case RootsLine::Verdict::kEquation: {
       const Equation& equation = line_.equation();
-      const std::vector<Fraction> roots = FindRationalRoots(
-          std::span(equation.Coefficients.data(), static_cast<std::size_t>(equation.Degree) + 1));
-      for (std::size_t i = 0; i < roots.size(); ++i) {
+      FindRationalRoots(
+          std::span(equation.Coefficients.data(), static_cast<std::size_t>(equation.Degree) + 1),
+          roots_);
+      for (std::size_t i = 0; i < roots_.size(); ++i) {
         if (i > 0) out_.Write(" ");
-        out_.Write(RootText(roots[i]));
+        out_.Write(RootText(roots_[i]));
       }
       out_.Write("\n");
       break;

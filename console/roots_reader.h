@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "console/line_mode_reader.h"
 #include "console/roots_line.h"
+#include "solver/listing.h"
 
 namespace quelbrin {
 
@@ -25,6 +27,7 @@ class RootsReader final : public LineModeReader {
   void WriteAnswer(std::uint64_t line);
 
   RootsLine line_;
+  std::vector<Fraction> roots_;  // kept from line to line, so that its storage is reused
 };
 
 }  // namespace quelbrin

@@ -34,24 +34,36 @@ std::uint64_t FloorSqrt(unsigned __int128 d) {
 
 }  // namespace
 
-std::vector<Fraction> LinearOrQuadraticRoots(std::span<const std::int32_t> a) {
+void LinearOrQuadraticRoots(std::span<const std::int32_t> a, std::vector<Fraction>& roots) {
   assert((a.size() == 2 || a.size() == 3) && a.front() != 0 && a.back() != 0);
-  if (a.size() == 2) return {Reduced(-std::int64_t{a[0]}, a[1])};
+  if (a.size() == 2) {
+    roots.push_back(Reduced(-std::int64_t{a[0]}, a[1]));
+    return;
+  }
   // a_1^2 - 4 a_2 a_0 has magnitude below 2^62 + 2^64: 128 bits hold it.
   const __int128 discriminant =
       static_cast<__int128>(std::int64_t{a[1]} * a[1]) - static_cast<__int128>(4) * a[2] * a[0];
-  if (discriminant < 0) return {};
+  if (discriminant < 0) return;
   const auto d = static_cast<unsigned __int128>(discriminant);
   const std::uint64_t s = FloorSqrt(d);
-  if (static_cast<unsigned __int128>(s) * s != d) return {};  // the roots are irrational
+  if (static_cast<unsigned __int128>(s) * s != d) return;  // the roots are irrational
   // s < 2^33, so -a_1 +- s and 2 a_2 fit easily in 64 bits.
   const auto root = static_cast<std::int64_t>(s);
   const std::int64_t twice_lead = 2 * std::int64_t{a[2]};
-  std::vector<Fraction> roots = {Reduced(-std::int64_t{a[1]} + root, twice_lead)};
-  if (root != 0) {
-    roots.push_back(Reduced(-std::int64_t{a[1]} - root, twice_lead));
-    std::sort(roots.begin(), roots.end(), ListedBefore);
+  const Fraction first = Reduced(-std::int64_t{a[1]} + root, twice_lead);
+  if (root == 0) {
+    roots.push_back(first);
+    return;
   }
+  const Fraction second = Reduced(-std::int64_t{a[1]} - root, twice_lead);
+  const bool in_order = ListedBefore(first, second);
+  roots.push_back(in_order ? first : second);
+  roots.push_back(in_order ? second : first);
+}
+
+std::vector<Fraction> LinearOrQuadraticRoots(std::span<const std::int32_t> a) {
+  std::vector<Fraction> roots;
+  LinearOrQuadraticRoots(a, roots);
   return roots;
 }
 

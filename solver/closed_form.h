@@ -16,6 +16,10 @@ namespace quelbrin {
 // magnitude below 2^31), in listing order: the reduced -a_0 / a_1, or
 // (-a_1 +- s) / (2 a_2) where s^2 is the discriminant.
 std::vector<Fraction> LinearOrQuadraticRoots(std::span<const std::int32_t> coefficients);
+// The same roots appended to `roots`, which allocates nothing where it has
+// room for two more.
+void LinearOrQuadraticRoots(std::span<const std::int32_t> coefficients,
+                            std::vector<Fraction>& roots);
 
 // The same for coefficients of any size: the rational roots of
 // a[degree] x^degree + ... + a[0], of degree 1 or 2, a[0] and a[degree]

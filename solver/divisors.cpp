@@ -9,26 +9,34 @@
 
 namespace quelbrin {
 
-std::vector<PrimePower> Factor(std::uint64_t m) {
+void Factor(std::uint64_t m, std::vector<PrimePower>& result) {
   assert(m >= 1);
-  if (m == 1) return {};
+  result.clear();
+  if (m == 1) return;
   // n_factor spends its longest on primes, which need no factoring.
-  if (n_is_prime(m)) return {{m, 1}};
+  if (n_is_prime(m)) {
+    result.push_back({m, 1});
+    return;
+  }
   n_factor_t factors;
   n_factor_init(&factors);
   n_factor(&factors, m, 1);
-  std::vector<PrimePower> result;
   for (int i = 0; i < factors.num; ++i) result.push_back({factors.p[i], factors.exp[i]});
   std::sort(result.begin(), result.end(),
             [](const PrimePower& x, const PrimePower& y) { return x.prime < y.prime; });
+}
+
+std::vector<PrimePower> Factor(std::uint64_t m) {
+  std::vector<PrimePower> result;
+  Factor(m, result);
   return result;
 }
 
-std::vector<Divisor> Divisors(std::span<const PrimePower> factors,
-                              std::span<const std::uint64_t> marked_primes) {
+void Divisors(std::span<const PrimePower> factors, std::span<const std::uint64_t> marked_primes,
+              std::vector<Divisor>& divisors, DivisorScratch& scratch) {
   assert(marked_primes.size() <= kMaxMarkedPrimes);
-  std::vector<Divisor> divisors{{1, 0}};
-  std::vector<Divisor> scaled, merged;
+  divisors.assign(1, {1, 0});
+  auto& [base, scaled, merged] = scratch;
   const auto by_value = [](const Divisor& x, const Divisor& y) { return x.value < y.value; };
   for (const PrimePower& factor : factors) {
     const auto found = std::find(marked_primes.begin(), marked_primes.end(), factor.prime);
@@ -36,7 +44,7 @@ std::vector<Divisor> Divisors(std::span<const PrimePower> factors,
         found == marked_primes.end() ? 0 : std::uint32_t{1} << (found - marked_primes.begin());
     // With D the divisors so far, D u pD u ... u p^k D is D merged with p
     // times the union up to p^(k-1) D: sorted runs merge into a sorted run.
-    const std::vector<Divisor> base = divisors;
+    base.assign(divisors.begin(), divisors.end());
     for (int e = 0; e < factor.exponent; ++e) {
       scaled.clear();
       for (const Divisor& d : divisors) scaled.push_back({d.value * factor.prime, d.marked | bit});
@@ -46,6 +54,13 @@ std::vector<Divisor> Divisors(std::span<const PrimePower> factors,
       divisors.swap(merged);
     }
   }
+}
+
+std::vector<Divisor> Divisors(std::span<const PrimePower> factors,
+                              std::span<const std::uint64_t> marked_primes) {
+  std::vector<Divisor> divisors;
+  DivisorScratch scratch;
+  Divisors(factors, marked_primes, divisors, scratch);
   return divisors;
 }
 

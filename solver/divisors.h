@@ -13,6 +13,8 @@ struct PrimePower {
 
 // The prime factorisation of m >= 1, primes ascending; empty for 1.
 std::vector<PrimePower> Factor(std::uint64_t m);
+// The same into `factors`, whose storage is reused.
+void Factor(std::uint64_t m, std::vector<PrimePower>& factors);
 
 // A divisor with the set of marked primes that divide it: bit i of `marked`
 // stands for the i-th marked prime. Two divisors whose sets are disjoint share
@@ -29,6 +31,17 @@ inline constexpr std::size_t kMaxMarkedPrimes = 32;
 // ascending, each with the primes of `marked_primes` that divide it.
 std::vector<Divisor> Divisors(std::span<const PrimePower> factors,
                               std::span<const std::uint64_t> marked_primes = {});
+
+// The working lists of the call below, kept by a caller that lists divisors
+// again and again so that their storage is reused.
+struct DivisorScratch {
+  std::vector<Divisor> base, scaled, merged;
+};
+
+// The same list into `divisors`; nothing is allocated once the vectors have
+// grown to the sizes needed.
+void Divisors(std::span<const PrimePower> factors, std::span<const std::uint64_t> marked_primes,
+              std::vector<Divisor>& divisors, DivisorScratch& scratch);
 
 // All positive divisors of m >= 1, ascending.
 std::vector<std::uint64_t> Divisors(std::uint64_t m);

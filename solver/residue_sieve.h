@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,15 @@ class ResidueSieve {
   bool IsRoot(std::uint32_t residue) const { return (roots_[residue / 64] >> (residue % 64)) & 1; }
   // The roots, ascending.
   std::vector<std::uint32_t> Roots() const;
+  // Calls visit(r) for each root r, ascending.
+  template <typename Visit>
+  void ForEachRoot(Visit visit) const {
+    for (std::size_t w = 0; w < roots_.size(); ++w) {
+      for (std::uint64_t bits = roots_[w]; bits != 0; bits &= bits - 1)
+        visit(static_cast<std::uint32_t>(64 * w) +
+              static_cast<std::uint32_t>(std::countr_zero(bits)));
+    }
+  }
 
   // value mod prime, for value < 2^32.
   std::uint32_t Reduce(std::uint64_t value) const { return modulus_.Reduce(value); }
@@ -68,7 +78,7 @@ class ResidueSieve {
  private:
   SmallModulus modulus_;
   ResidueBits roots_;
-  std::vector<std::uint16_t> inverse_;
+  const std::uint16_t* inverse_;  // the thread's table for the prime, kept for later sieves
   std::uint32_t root_count_ = 0;
 };
 

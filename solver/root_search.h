@@ -20,6 +20,11 @@ struct SearchTuning {
   // Solve degrees 1 and 2 by their formulas; false sends them through the
   // general search.
   bool closed_forms = true;
+  // Whether roots modulo a small prime, lifted and reconstructed, replace
+  // the enumeration of divisor pairs: where that costs less, always where
+  // the equation allows it, or never.
+  enum class Reconstruction { kByCost, kAlways, kNever };
+  Reconstruction reconstruction = Reconstruction::kByCost;
 };
 
 // Every distinct rational root of the polynomial with coefficients
@@ -28,6 +33,13 @@ struct SearchTuning {
 // numerator, the positive root before the negative one.
 std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficients,
                                         const SearchTuning& tuning = {});
+
+// The same listing into `roots`, replacing what it held. Once the search has
+// met an equation at least as large, a call allocates nothing beyond what
+// `roots` needs, so a caller that keeps `roots` from one equation to the next
+// has a search without heap traffic.
+void FindRationalRoots(std::span<const std::int32_t> coefficients, std::vector<Fraction>& roots,
+                       const SearchTuning& tuning = {});
 
 // The same listing found the slow way: every coprime pair of divisors of the
 // leading coefficient and of the constant term is tested exactly. Kept as the

@@ -13,11 +13,14 @@
 
 namespace quelbrin {
 
-RootTester::RootTester(std::span<const std::int32_t> a, std::uint64_t choice)
-    : coefficients_(a),
-      word_prime_(kWordPrimes[choice % kWordPrimes.size()]),
-      word_poly_(word_prime_) {
+RootTester::RootTester(std::span<const std::int32_t> a, std::uint64_t choice) { Reset(a, choice); }
+
+void RootTester::Reset(std::span<const std::int32_t> a, std::uint64_t choice) {
   assert(a.size() >= 2 && a.back() != 0);
+  coefficients_ = a;
+  word_prime_ = kWordPrimes[choice % kWordPrimes.size()];
+  nmod_init(&word_mod_, word_prime_);
+  word_poly_ready_ = false;
   // Landau's inequality and the coefficient bound for a factor Q of degree
   // m = n - 1 over the integers: |q_j| <= C(m, j) M(Q) <= 2^m M(P) <= 2^m ||P||_2,
   // since M(P) = M(Q) M(P / Q) and the Mahler measure of an integer
@@ -34,22 +37,22 @@ RootTester::RootTester(std::span<const std::int32_t> a, std::uint64_t choice)
 bool RootTester::IsRoot(std::int64_t num, std::uint64_t den) {
   if (den == 1 && (num == 1 || num == -1)) return IsRootExactly(num, den);
   if (!word_poly_ready_) {
-    nmod_poly_fit_length(word_poly_.v, static_cast<slong>(coefficients_.size()));
+    word_poly_.resize(coefficients_.size());
     for (std::size_t i = 0; i < coefficients_.size(); ++i) {
       const std::int32_t c = coefficients_[i];
-      word_poly_.v->coeffs[i] = c >= 0 ? static_cast<mp_limb_t>(c)
-                                       : word_prime_ - static_cast<mp_limb_t>(-std::int64_t{c});
+      word_poly_[i] = c >= 0 ? static_cast<mp_limb_t>(c)
+                             : word_prime_ - static_cast<mp_limb_t>(-std::int64_t{c});
     }
-    _nmod_poly_set_length(word_poly_.v, static_cast<slong>(coefficients_.size()));
     word_poly_ready_ = true;
   }
   const std::uint64_t magnitude =
       (num < 0 ? -static_cast<std::uint64_t>(num) : static_cast<std::uint64_t>(num)) % word_prime_;
   const mp_limb_t num_mod = num < 0 && magnitude != 0 ? word_prime_ - magnitude : magnitude;
-  const mp_limb_t x =
-      nmod_mul(num_mod, n_invmod(den % word_prime_, word_prime_), word_poly_.v->mod);
+  const mp_limb_t x = nmod_mul(num_mod, n_invmod(den % word_prime_, word_prime_), word_mod_);
   // A root's value is 0 modulo every prime; a non-zero residue proves a non-root.
-  if (nmod_poly_evaluate_nmod(word_poly_.v, x) != 0) return false;
+  if (_nmod_poly_evaluate_nmod(word_poly_.data(), static_cast<slong>(word_poly_.size()), x,
+                               word_mod_) != 0)
+    return false;
   return IsRootExactly(num, den);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <flint/fmpz.h>
-#include <flint/nmod_poly.h>
+#include <flint/nmod_vec.h>
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "solver/flint_handles.h"
 
@@ -21,6 +22,13 @@ class RootTester {
   RootTester(const RootTester&) = delete;
   RootTester& operator=(const RootTester&) = delete;
 
+  // A tester of no polynomial yet; Reset gives it one.
+  RootTester() = default;
+  // Tests on `coefficients` (kept by reference, as by the constructor) from
+  // now on. The storage of the previous polynomial is reused: a tester reset
+  // to no larger a polynomial allocates nothing.
+  void Reset(std::span<const std::int32_t> coefficients, std::uint64_t choice);
+
   // Whether num/den is a root; den >= 1 and |num|, den below 2^62.
   bool IsRoot(std::int64_t num, std::uint64_t den);
 
@@ -35,12 +43,14 @@ class RootTester {
 
  private:
   std::span<const std::int32_t> coefficients_;
-  std::uint64_t word_prime_;
+  std::uint64_t word_prime_ = 0;
+  nmod_t word_mod_{};
   // Any quotient of the polynomial by a linear factor has coefficients of at
   // most this many bits.
   mp_bitcnt_t quotient_bits_ = 0;
+  // The coefficients modulo the word prime, reduced on the first word test.
   bool word_poly_ready_ = false;
-  NmodPoly word_poly_;
+  std::vector<mp_limb_t> word_poly_;
   Fmpz carry_;
 };
 

@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         // equation's own: the exact test's size bound must let it through.
         KnownAnswer{"PowerOfHalf", [] { return PowerOf(2, -1, 20); }(), {"-1/2"}},
         KnownAnswer{"PowerOfTwo", [] { return PowerOf(1, 2, 20); }(), {"2/1"}},
+        // A content rich in divisors, of either sign, leaves the roots of the
+        // primitive part: x^3 + 1 and (3x - 2)(x^2 - x - 2).
+        KnownAnswer{"RichContent", {2095133040, 0, 0, 2095133040}, {"-1/1"}},
+        KnownAnswer{"RichNegativeContent",
+                    {-4 * 367567200, 4 * 367567200, 5 * 367567200, -3 * 367567200},
+                    {"-1/1", "2/1", "2/3"}},
         KnownAnswer{"HighDegreeNoRoot",
                     [] {
                       Coeffs c(1001, 0);
@@ -231,8 +237,12 @@ void ExpectAgreementWithBruteForce(const EquationShape& shape, std::uint32_t see
     // through the general search too.
     const SearchTuning always_escalate{.escalation_threshold = 0, .seed = seed + round + 1u};
     const SearchTuning no_formulas{.closed_forms = false};
-    ASSERT_TRUE(support::EverySearchLists(*c, RootTexts(BruteForceRoots(*c)),
-                                          {.tunings = {always_escalate, no_formulas}}))
+    // Through the roots modulo a small prime, and through the divisors.
+    const SearchTuning reconstruct{.reconstruction = SearchTuning::Reconstruction::kAlways};
+    const SearchTuning enumerate{.reconstruction = SearchTuning::Reconstruction::kNever};
+    ASSERT_TRUE(support::EverySearchLists(
+        *c, RootTexts(BruteForceRoots(*c)),
+        {.tunings = {always_escalate, no_formulas, reconstruct, enumerate}}))
         << "round " << round;
     ++compared;
   }
@@ -254,6 +264,93 @@ TEST(FindRationalRoots, AgreesWithBruteForceOnLowDegrees) {
   // Up to two planted roots times a cofactor of degree at most 1: mostly
   // degrees 1 and 2, solved by formula.
   ExpectAgreementWithBruteForce({1, 12, 2, 6, 6, {}}, 777, 500);
+}
+
+// Low degrees with ends rich in divisors: (q x - p) factors with small p and
+// q times a cofactor whose ends are highly composite and whose middle is
+// small, with and without a content. Each listing is checked against the
+// exact test of every coprime divisor pair (of the primitive part, where
+// the content would make that too slow), through both the roots modulo a
+// small prime and the divisors.
+TEST(FindRationalRoots, AgreesWithDivisorPairsOnRichEndsOfLowDegree) {
+  constexpr std::int32_t kEnds[] = {720720, -720720, 55440, 5040, -5040, 1};
+  std::mt19937 rng(2026);
+  std::uniform_int_distribution<int> root_count(0, 4), degree(1, 8), small(-9, 9);
+  std::uniform_int_distribution<int> num(-6, 6), den(1, 4);
+  std::uniform_int_distribution<std::size_t> end(0, std::size(kEnds) - 1);
+  std::uniform_int_distribution<int> content(0, 3);
+  const SearchTuning reconstruct{.reconstruction = SearchTuning::Reconstruction::kAlways};
+  const SearchTuning enumerate{.reconstruction = SearchTuning::Reconstruction::kNever};
+  int compared = 0;
+  for (int round = 0; round < 120; ++round) {
+    Polynomial poly;
+    for (int r = root_count(rng); r > 0; --r) poly.MultiplyByLinear(den(rng), num(rng));
+    Coeffs cofactor(static_cast<std::size_t>(degree(rng)) + 1);
+    for (auto& x : cofactor) x = small(rng);
+    cofactor.front() = kEnds[end(rng)];
+    cofactor.back() = kEnds[end(rng)];
+    poly.MultiplyBy(cofactor);
+    const auto c = poly.ToCoeffs();
+    if (!c || c->size() < 3) continue;
+    const support::Texts expected = RootTexts(FindRationalRootsByDivisorPairs(*c));
+    ASSERT_TRUE(support::EverySearchLists(
+        *c, expected, {.tunings = {reconstruct, enumerate}, .divisor_pairs = false}))
+        << "round " << round;
+    // The same roots under a content rich in divisors, where it fits.
+    const std::int32_t factor = std::array{2095133040, 367567200, 720720, -5040}[content(rng)];
+    Polynomial scaled(*c);
+    scaled.MultiplyBy(Polynomial(Coeffs{factor}));
+    if (const auto d = scaled.ToCoeffs()) {
+      ASSERT_EQ(RootTexts(FindRationalRoots(*d)), expected) << "round " << round;
+      ASSERT_EQ(RootTexts(FindRationalRoots(*d, reconstruct)), expected) << "round " << round;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+}
+
+// Rich ends whose candidates, after the drawn primes, are few enough to
+// enumerate only when the index's lookups are counted: the enumeration then
+// reads the buckets those lookups found.
+TEST(FindRationalRoots, EnumeratesThroughCountedLookups) {
+  const Coeffs c = {220540320, 73513437,    -1029188158, -73513425,
+                    661620950, -1029188172, -294053752,  588107520};
+  const support::Texts expected = RootTexts(FindRationalRootsByDivisorPairs(c));
+  std::vector<SearchTuning> tunings;
+  for (std::uint64_t seed = 1; seed <= 4; ++seed)
+    tunings.push_back({.seed = seed, .reconstruction = SearchTuning::Reconstruction::kNever});
+  EXPECT_TRUE(support::EverySearchLists(c, expected, {.tunings = tunings, .divisor_pairs = false}));
+  EXPECT_FALSE(expected.empty());
+}
+
+// Roots that meet modulo the first reconstruction prime, 239: 1 and 240,
+// squarefree over Q and with a repeated root too, times a cofactor with rich
+// ends; the search moves on to the next prime, from P or from its
+// squarefree part.
+TEST(FindRationalRoots, ReconstructsPastRootsThatMeetModuloItsPrime) {
+  const SearchTuning reconstruct{.reconstruction = SearchTuning::Reconstruction::kAlways};
+  for (int repeated : {1, 2}) {
+    Polynomial poly;
+    poly.MultiplyByLinear(1, 1, repeated);
+    poly.MultiplyByLinear(1, 240);
+    poly.MultiplyByLinear(3, -2);
+    poly.MultiplyBy(Polynomial(Coeffs{720720, 1, -1, 5040}));
+    const auto c = poly.ToCoeffs();
+    ASSERT_TRUE(c.has_value());
+    EXPECT_TRUE(support::EverySearchLists(*c, RootTexts(FindRationalRootsByDivisorPairs(*c)),
+                                          {.tunings = {reconstruct}, .divisor_pairs = false}))
+        << repeated;
+  }
+}
+
+// Sieving always, on an equation the small primes leave with less than one
+// candidate expected to pass: the cost that decides between the
+// reconstruction and the divisors must stay a count of steps.
+TEST(FindRationalRoots, AlwaysSievingWithFewerThanOneCandidateExpected) {
+  const Coeffs c = {0, -30, 79, 46, -242, 106, 139, -122, 24};
+  const SearchTuning always_escalate{.escalation_threshold = 0, .seed = 1, .closed_forms = false};
+  EXPECT_TRUE(support::EverySearchLists(c, RootTexts(FindRationalRootsByDivisorPairs(c)),
+                                        {.tunings = {always_escalate}}));
 }
 
 // Degrees 1 and 2.
