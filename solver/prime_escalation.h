@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <span>
 
 #include "solver/residue_sieve.h"
+#include "solver/search_random.h"
 
 namespace quelbrin {
 
@@ -40,7 +40,8 @@ class PrimeDraw {
   std::span<const std::int32_t> coefficients_;
   std::uint64_t lead_;
   std::uint64_t seed_;
-  std::optional<std::mt19937_64> random_;  // seeded on the first draw: most searches never draw
+  // Started on the first draw, for the cost of a copy: most searches never draw.
+  std::optional<SearchBits> random_;
   int drawn_ = 0;
   std::size_t remaining_;
   std::array<std::uint16_t, kDrawablePrimes> left_;
