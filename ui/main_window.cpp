@@ -246,6 +246,7 @@ void TfmExample::WriteTranscript() {
 void TfmExample::Beep() { QApplication::beep(); }
 
 void TfmExample::ShowMessage(const std::string& text) {
+  if (window_gone_) return;
   Handling handling(handling_);
   // The controls repaint while the box is up, showing the number refused.
   const bool held = holding_controls_;
@@ -253,12 +254,13 @@ void TfmExample::ShowMessage(const std::string& text) {
   // A close request that waits in the queue (made while a search ran, say)
   // is taken now: once the box is up Qt drops the window system's close
   // requests to the blocked window, and only on X11 does
-  // BlockedCloseWatcher keep them. Typing and clicks stay queued for after
+  // WindowSystemWatcher keep them. Typing and clicks stay queued for after
   // the box.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   MessageBox box(*this, FromUtf8(text));
   box.exec();
   holding_controls_ = held;
+  if (window_gone_) return;
   // The window the box came from takes the keyboard again. Window managers
   // usually do that for us, but without one (or offscreen) nothing would be
   // active and the next key would be lost.
@@ -315,6 +317,10 @@ bool TfmExample::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmExample::closeEvent(QCloseEvent* event) {
+  if (window_gone_) {
+    event->accept();
+    return;
+  }
   if (closing_) {
     // The closing notice is up already; the window goes once it is
     // dismissed.
@@ -404,6 +410,14 @@ void TfmExample::EndPaste() {
 void TfmExample::FormClose() {
   Beep();
   ShowMessage(std::string(kClosingNotice));
+}
+
+void TfmExample::WindowDestroyed() {
+  window_gone_ = true;
+  paste_timer_->stop();
+  dialogue_.StopPaste();
+  // Ends every event loop, a message box's as well.
+  QCoreApplication::exit(0);
 }
 
 }  // namespace quelbrin

@@ -100,6 +100,10 @@ class TfmExample : public QWidget, public WindowOperations {
   void WriteControls();
   // Beeps and shows the closing notice while the window is still up.
   void FormClose();
+  // The window was destroyed by another program: nothing can be shown any
+  // more, the closing notice included, so the program ends at once, with
+  // status 0, as when the session ends.
+  void WindowDestroyed();
 
   QFrame* Panel1;
   QFrame* Panel2;
@@ -134,8 +138,10 @@ class TfmExample : public QWidget, public WindowOperations {
   bool close_pending_ = false;
   bool closing_ = false;
   // A close request from the window manager while a message box is up
-  // would be dropped by Qt; this makes it one of those kept above.
-  BlockedCloseWatcher close_watcher_{*this, [this] { close(); }};
+  // would be dropped by Qt; this makes it one of those kept above. A window
+  // destroyed from outside ends the program.
+  WindowSystemWatcher window_watcher_{*this, [this] { close(); }, [this] { WindowDestroyed(); }};
+  bool window_gone_ = false;
   // A paste holds the title: "Thinking..." from its first search to its end,
   // instead of a change before and after every equation.
   bool paste_title_busy_ = false;

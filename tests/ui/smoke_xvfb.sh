@@ -7,7 +7,9 @@
 # 0 once the notice is dismissed. Then, with SEND_CLOSE_REQUEST given, a
 # second run: a refused degree's message box, and while it is up the window
 # manager's close request to the window, which Qt itself would drop; once the
-# box is dismissed the closing notice must follow.
+# box is dismissed the closing notice must follow. Last, the window destroyed
+# by another client (xdotool windowclose), once at rest and once under a
+# message box: the program must end by itself, with status 0.
 #
 # Usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST]
 # Exits 77 (skipped) when xvfb-run, Xvfb, xauth or xdotool is missing.
@@ -93,12 +95,30 @@ xdotool key Return
 # Waits for the program to end and checks that it ended with status 0.
 expect_clean_end() {
   local status=0
-  timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end after the notice"
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end"
   wait "$pid" || status=$?
   [[ "$status" == 0 ]] || fail "the program ended with status $status"
 }
 expect_clean_end
 echo "PASSED: the program ended with status 0"
+
+# The window destroyed from outside, with no message box up ("rest") or
+# under the refused degree's box ("box").
+for when in rest box; do
+  "$program" &
+  pid=$!
+  main=$(wait_for_window "$title")
+  wait_for_focus "$main"
+  if [[ "$when" == box ]]; then
+    xdotool type --delay 20 -- 0
+    xdotool key Return
+    box=$(wait_for_window "$box_title")
+    wait_for_focus "$box"
+  fi
+  xdotool windowclose "$main" || fail "could not destroy the window"
+  expect_clean_end
+  echo "PASSED: the program ended once its window was destroyed ($when)"
+done
 
 [[ -n "$send_close" ]] || exit 0
 "$program" &

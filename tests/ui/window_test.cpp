@@ -477,7 +477,7 @@ void WindowTest::closeQueuedBeforeRefusalIsHonoured() {
 }
 
 void WindowTest::closeWhileBoxIsUpIsHonoured() {
-  // A close made while the refusal's box is up, as BlockedCloseWatcher makes
+  // A close made while the refusal's box is up, as WindowSystemWatcher makes
   // the window manager's close request that Qt drops.
   MessageBoxWatcher watcher;
   int closes = 0;
