@@ -36,8 +36,10 @@ class MaskedEdit;
 // in the input field pastes a whole equation (EntryDialogue::Paste), in slices
 // of at most kPasteSliceMs with the event loop running between them: while a
 // paste runs the field takes no typing, OK is disabled, a second paste is
-// refused with a beep, and Escape or any close path stops it. The program's
-// transcript lines are never on the transcript's undo stack.
+// refused with a beep, and Escape or any close path stops it; the focus and
+// the transcript's caret, selection and view stay where the user puts them,
+// the view following the new lines only while it shows the end. The
+// program's transcript lines are never on the transcript's undo stack.
 // The window sets nothing application-wide: its icon and Qt's own texts come
 // from SetUpApplication, called before it is made.
 class TfmExample : public QWidget, public WindowOperations {
@@ -129,6 +131,9 @@ class TfmExample : public QWidget, public WindowOperations {
   // more than the rest of a small equation's submission, and nothing
   // repaints them in between.
   bool holding_controls_ = false;
+  // Inside a paste slice, whose lines leave the transcript's caret and view
+  // to the user (WriteTranscript).
+  bool in_paste_slice_ = false;
   std::optional<std::string> held_input_;
   std::optional<std::string> held_prompt_;
   // How deep the window is inside its own handlers (OK, a paste slice, a
