@@ -112,6 +112,26 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
     emit EquationPasted(text);
     return;
   }
+  const bool to_end = event->matches(QKeySequence::MoveToEndOfLine) ||
+                      event->matches(QKeySequence::MoveToEndOfBlock) ||
+                      event->matches(QKeySequence::MoveToEndOfDocument);
+  const bool select_to_end = event->matches(QKeySequence::SelectEndOfLine) ||
+                             event->matches(QKeySequence::SelectEndOfBlock) ||
+                             event->matches(QKeySequence::SelectEndOfDocument);
+  if (to_end || select_to_end) {
+    const int end = TextEnd();
+    if (to_end) {
+      deselect();
+      setCursorPosition(end);
+    } else {
+      // The selection grows or shrinks from its fixed end.
+      int anchor = cursorPosition();
+      if (hasSelectedText())
+        anchor = anchor == selectionStart() ? selectionEnd() : selectionStart();
+      setSelection(anchor, end - anchor);
+    }
+    return;
+  }
   if (event->matches(QKeySequence::Paste)) {
     PasteCells(QGuiApplication::clipboard()->text());
     return;
@@ -146,6 +166,7 @@ void MaskedEdit::focusInEvent(QFocusEvent* event) {
       // A window activated by the keyboard has no such press; a key typed
       // first ends the wait for it.
       focus_click_pending_ = true;
+      focus_click_clock_.start();
       SelectCells();
       break;
     default:
@@ -163,7 +184,8 @@ void MaskedEdit::focusOutEvent(QFocusEvent* event) {
 void MaskedEdit::mousePressEvent(QMouseEvent* event) {
   // Only the left button places the caret; a right click opens the menu and
   // a middle click pastes at the caret it places.
-  if (std::exchange(focus_click_pending_, false) && event->button() == Qt::LeftButton) {
+  if (std::exchange(focus_click_pending_, false) && event->button() == Qt::LeftButton &&
+      !focus_click_clock_.hasExpired(kFocusClickMs)) {
     event->accept();
     return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QString>
 
@@ -18,9 +19,12 @@ namespace quelbrin {
 //   click or with its window's activation, selects all cells, and the click
 //   that brought it leaves them selected instead of placing the caret; a
 //   field whose cells are all blank gets the caret in the first cell rather
-//   than a selection of blanks;
-// - a click into the blank cells right of the text puts the caret right
-//   after the text;
+//   than a selection of blanks; a press that comes more than kFocusClickMs
+//   after an activation did not bring it (the window was activated from
+//   the keyboard) and places the caret as usual;
+// - a click into the blank cells right of the text, and End, put the caret
+//   right after the text, and Shift+End selects up to there: past it every
+//   key would be refused;
 // - a blank cell is drawn as wide as a digit (the field's font is the
 //   system's fixed-pitch one), so the caret stands where the next digit
 //   will go;
@@ -36,6 +40,9 @@ class MaskedEdit : public QLineEdit {
 
  public:
   static constexpr int kCells = 11;
+  // The press that activates a window by a click reaches it within a few
+  // milliseconds of the activation, replayed by the window manager.
+  static constexpr int kFocusClickMs = 500;
 
   explicit MaskedEdit(QWidget* parent = nullptr);
 
@@ -69,6 +76,7 @@ class MaskedEdit : public QLineEdit {
 
   QString restore_text_;
   bool focus_click_pending_ = false;
+  QElapsedTimer focus_click_clock_;
 };
 
 }  // namespace quelbrin
