@@ -9,24 +9,28 @@
 # manager's close request to the window, which Qt itself would drop; once the
 # box is dismissed the closing notice must follow. Last, the window destroyed
 # by another client (xdotool windowclose), once at rest and once under a
-# message box: the program must end by itself, with status 0.
+# message box: the program must end by itself, with status 0. With
+# DESKTOP_FILE given, the first window's X11 class must be the desktop file's
+# StartupWMClass, by which docks match the window to its launcher.
 #
-# Usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST]
+# Usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST [DESKTOP_FILE]]
 # Exits 77 (skipped) when xvfb-run, Xvfb, xauth or xdotool is missing.
 set -euo pipefail
 
-program=${1:?usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST]}
+usage="usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST [DESKTOP_FILE]]"
+program=${1:?$usage}
 send_close=${2:-}
+desktop_file=${3:-}
 
 if [[ "${SMOKE_INSIDE_XVFB:-}" != 1 ]]; then
-  for tool in xvfb-run Xvfb xauth xdotool; do
+  for tool in xvfb-run Xvfb xauth xdotool xprop; do
     if ! command -v "$tool" >/dev/null; then
-      echo "SKIPPED: '$tool' is not installed; scripts/install-deps.sh installs it (packages xvfb, xauth, xdotool)."
+      echo "SKIPPED: '$tool' is not installed; scripts/install-deps.sh installs it (packages xvfb, xauth, xdotool, x11-utils)."
       exit 77
     fi
   done
   export SMOKE_INSIDE_XVFB=1
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$program" "$send_close"
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$program" "$send_close" "$desktop_file"
 fi
 
 export QT_QPA_PLATFORM=xcb
@@ -65,6 +69,14 @@ pid=$!
 
 main=$(wait_for_window "$title")
 echo "window $main is up"
+if [[ -n "$desktop_file" ]]; then
+  # WM_CLASS(STRING) = "instance", "class"
+  class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+  wanted=$(sed -n 's/^StartupWMClass=//p' "$desktop_file")
+  [[ -n "$class" && "$class" == "$wanted" ]] ||
+    fail "the window's class '$class' is not the desktop file's StartupWMClass '$wanted'"
+  echo "window class $class, as in the desktop file"
+fi
 # Keys typed before the window is mapped would go nowhere for any program.
 wait_for_focus "$main"
 
