@@ -383,6 +383,8 @@ void TfmExample::bbRunClick() {
 }
 
 void TfmExample::PasteEquation(const QString& text) {
+  // The text may arrive while the closing notice is up.
+  if (closing_ || window_gone_) return;
   if (dialogue_.pasting()) {
     // One paste at a time: the second is refused like a refused key.
     Beep();

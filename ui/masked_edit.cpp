@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "dialogue/texts.h"
+#include "ui/clipboard_reader.h"
 #include "ui/utf8_text.h"
 
 namespace quelbrin {
@@ -55,6 +56,15 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
   // Covers the refusals of the mask itself too, such as a digit typed after
   // the last cell.
   connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+  equation_reader_ = new ClipboardReader(this);
+  connect(equation_reader_, &ClipboardReader::Arrived, this, [this](const QString& text) {
+    if (text.isEmpty()) {
+      emit inputRejected();
+    } else {
+      emit EquationPasted(text);
+    }
+  });
+  connect(equation_reader_, &ClipboardReader::Failed, this, &QLineEdit::inputRejected);
   assign(QString());
 }
 
@@ -98,18 +108,12 @@ bool MaskedEdit::CellTakes(int cell, QChar c) {
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
   focus_click_pending_ = false;
   if (event->key() == Qt::Key_Escape) {
+    equation_reader_->Cancel();
     if (displayText() != restore_text_) assign(restore_text_);
     return;
   }
   if (event->keyCombination() == kPasteEquation) {
-    const QString text = QGuiApplication::clipboard()->text();
-    // An empty clipboard greys the menu's entry out; the key is refused
-    // like any other key the field cannot take.
-    if (text.isEmpty()) {
-      emit inputRejected();
-      return;
-    }
-    emit EquationPasted(text);
+    RequestEquation();
     return;
   }
   const bool to_end = event->matches(QKeySequence::MoveToEndOfLine) ||
@@ -250,11 +254,16 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
                         QKeySequence(kPasteEquation).toString(QKeySequence::NativeText),
                     menu);
     paste_equation->setEnabled(action->isEnabled());
-    connect(paste_equation, &QAction::triggered, this,
-            [this] { emit EquationPasted(QGuiApplication::clipboard()->text()); });
+    connect(paste_equation, &QAction::triggered, this, &MaskedEdit::RequestEquation);
     menu->insertAction(i + 1 < actions.size() ? actions[i + 1] : nullptr, paste_equation);
   }
   menu->popup(event->globalPos());
+}
+
+void MaskedEdit::RequestEquation() {
+  // An empty clipboard greys the menu's entry out; the key is refused like
+  // any other key the field cannot take.
+  if (!equation_reader_->Start()) emit inputRejected();
 }
 
 void MaskedEdit::PasteCells(const QString& text) {

@@ -6,6 +6,8 @@
 
 namespace quelbrin {
 
+class ClipboardReader;
+
 // A fixed field of kCells cells: the first takes an ASCII digit, "+", "-" or a
 // blank, the others ASCII digits only. No cell is mandatory, so the field
 // never complains about what it holds. It rests on QLineEdit's input mask,
@@ -31,8 +33,11 @@ namespace quelbrin {
 // - Escape restores the text held at focus-in or at the last assign();
 // - Ctrl+Shift+V and the context menu's kPasteEquationCaption hand the whole
 //   clipboard to EquationPasted, for the window to submit, and leave the cells
-//   alone; with the clipboard empty the entry is greyed out and the key
-//   refused; the menu's stock Paste fills the cells as above.
+//   alone. The clipboard is read without holding up the event loop
+//   (ClipboardReader); a clipboard without text, an owner that does not
+//   answer in time and a second request while one waits are refused like a
+//   key, and Escape drops the wait. With the clipboard empty the menu's
+//   entry is greyed out; the menu's stock Paste fills the cells as above.
 // displayText() reads the eleven cells with blanks left in place; text()
 // would squeeze out inner blanks and change the number.
 class MaskedEdit : public QLineEdit {
@@ -67,6 +72,8 @@ class MaskedEdit : public QLineEdit {
 
  private:
   static bool CellTakes(int cell, QChar c);
+  // Asks for the clipboard's text for EquationPasted.
+  void RequestEquation();
   // Writes `text` over the cells from the caret (or the selection's start) on.
   void PasteCells(const QString& text);
   // Selects every cell, or puts the caret into the first when all are blank.
@@ -77,6 +84,7 @@ class MaskedEdit : public QLineEdit {
   QString restore_text_;
   bool focus_click_pending_ = false;
   QElapsedTimer focus_click_clock_;
+  ClipboardReader* equation_reader_;
 };
 
 }  // namespace quelbrin
