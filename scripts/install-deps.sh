@@ -30,6 +30,7 @@ packages=(
   libedit-dev
   clang clang-format libclang-rt-dev
   xvfb xauth x11-utils xdotool imagemagick
+  sway wtype jq
   help2man dpkg-dev lintian appstream desktop-file-utils man-db
 )
 
