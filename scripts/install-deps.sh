@@ -24,12 +24,13 @@ esac
 packages=(
   build-essential cmake pkg-config git
   libflint-dev libgmp-dev
-  qt6-base-dev libx11-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-wayland libx11-dev libgl-dev fonts-dejavu-core
   qt6-translations-l10n qt6-gtk-platformtheme
   libgtest-dev libgmock-dev libbenchmark-dev
   libedit-dev
   clang clang-format libclang-rt-dev
   xvfb xauth x11-utils xdotool imagemagick
+  sway wtype jq
   help2man dpkg-dev lintian appstream desktop-file-utils man-db
 )
 

@@ -26,6 +26,9 @@ void SetUpApplication(QApplication& application) {
   // The desktop file, the AppStream component and the running window share
   // this id.
   QGuiApplication::setDesktopFileName(QStringLiteral(QUELBRIN_APP_ID));
+  // Qt names the X11 window class after the application, by default the
+  // program file's name; the desktop file's StartupWMClass matches it.
+  QCoreApplication::setApplicationName(QStringLiteral(QUELBRIN_WM_CLASS));
 }
 
 }  // namespace quelbrin

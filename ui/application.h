@@ -12,8 +12,9 @@ namespace quelbrin {
 //   installed Qt's texts stay English and nothing else changes;
 // - the window icon, which the message boxes carry as well, from the PNG
 //   renditions in the resource;
-// - the desktop file name, by which a desktop matches the running window to
-//   its desktop file and icon.
+// - the desktop file name (the Wayland app_id) and the application name
+//   (the X11 window class, StartupWMClass in the desktop file), by which a
+//   desktop matches the running window to its desktop file and icon.
 void SetUpApplication(QApplication& application);
 
 }  // namespace quelbrin

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTextCursor>
@@ -177,7 +178,8 @@ void TfmExample::SetInput(const std::string& text) {
 }
 
 void TfmExample::FocusInput() {
-  // Put off with the rest of a slice's field; nobody sees the focus between.
+  // A paste leaves the focus where the user puts it meanwhile: it starts in
+  // the field, and Tab to the transcript or to Close holds while it runs.
   if (holding_controls_) return;
   meInput->setFocus();
 }
@@ -195,7 +197,6 @@ void TfmExample::WriteControls() {
   if (held_input_) {
     meInput->assign(FromUtf8(*held_input_));
     held_input_.reset();
-    meInput->setFocus();
   }
   if (held_prompt_) {
     lbOutput->setText(FromUtf8(*held_prompt_));
@@ -228,6 +229,15 @@ void TfmExample::WriteTranscript() {
   if (pending_lines_.isEmpty()) return;
   QTextCursor end(mmOutput->document());
   end.movePosition(QTextCursor::End);
+  // The view shows the end when the last line lies within the viewport.
+  const bool showed_end = mmOutput->cursorRect(end).bottom() < mmOutput->viewport()->height();
+  QScrollBar* vertical = mmOutput->verticalScrollBar();
+  QScrollBar* horizontal = mmOutput->horizontalScrollBar();
+  const int top = vertical->value();
+  const int left = horizontal->value();
+  const QTextCursor user = mmOutput->textCursor();
+  const int anchor = user.anchor();
+  const int position = user.position();
   // The user may have left the text without its final line break; the new
   // lines must still start a line of their own.
   const QString separator = end.atBlockStart() ? QString() : QStringLiteral("\n");
@@ -240,12 +250,28 @@ void TfmExample::WriteTranscript() {
   document->setUndoRedoEnabled(true);
   pending_lines_.clear();
   pending_line_count_ = 0;
-  mmOutput->setTextCursor(end);
+  // A paste's lines leave the user's caret, selection and view alone, so
+  // that the transcript can be read, scrolled and selected while the paste
+  // runs; the view follows the new end when it showed the old one.
+  if (!in_paste_slice_ || (showed_end && anchor == position)) {
+    mmOutput->setTextCursor(end);
+    return;
+  }
+  // A cursor at the old end has moved along with the insertion.
+  QTextCursor kept = mmOutput->textCursor();
+  if (kept.anchor() != anchor || kept.position() != position) {
+    kept.setPosition(anchor);
+    kept.setPosition(position, QTextCursor::KeepAnchor);
+    mmOutput->setTextCursor(kept);
+  }
+  horizontal->setValue(left);
+  vertical->setValue(showed_end ? vertical->maximum() : top);
 }
 
 void TfmExample::Beep() { QApplication::beep(); }
 
 void TfmExample::ShowMessage(const std::string& text) {
+  if (window_gone_) return;
   Handling handling(handling_);
   // The controls repaint while the box is up, showing the number refused.
   const bool held = holding_controls_;
@@ -253,12 +279,13 @@ void TfmExample::ShowMessage(const std::string& text) {
   // A close request that waits in the queue (made while a search ran, say)
   // is taken now: once the box is up Qt drops the window system's close
   // requests to the blocked window, and only on X11 does
-  // BlockedCloseWatcher keep them. Typing and clicks stay queued for after
+  // WindowSystemWatcher keep them. Typing and clicks stay queued for after
   // the box.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   MessageBox box(*this, FromUtf8(text));
   box.exec();
   holding_controls_ = held;
+  if (window_gone_) return;
   // The window the box came from takes the keyboard again. Window managers
   // usually do that for us, but without one (or offscreen) nothing would be
   // active and the next key would be lost.
@@ -315,6 +342,10 @@ bool TfmExample::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmExample::closeEvent(QCloseEvent* event) {
+  if (window_gone_) {
+    event->accept();
+    return;
+  }
   if (closing_) {
     // The closing notice is up already; the window goes once it is
     // dismissed.
@@ -352,6 +383,8 @@ void TfmExample::bbRunClick() {
 }
 
 void TfmExample::PasteEquation(const QString& text) {
+  // The text may arrive while the closing notice is up.
+  if (closing_ || window_gone_) return;
   if (dialogue_.pasting()) {
     // One paste at a time: the second is refused like a refused key.
     Beep();
@@ -369,6 +402,7 @@ void TfmExample::PasteSlice() {
     Handling handling(handling_);
     collecting_lines_ = true;
     holding_controls_ = true;
+    in_paste_slice_ = true;
     // Checked after every number, so a slice overruns its bounds by at most
     // one number's submission and its lines.
     do {
@@ -377,6 +411,7 @@ void TfmExample::PasteSlice() {
              pending_line_count_ < kPasteSliceLines);
     collecting_lines_ = false;
     WriteControls();
+    in_paste_slice_ = false;
   }
   if (!dialogue_.pasting() || close_pending_) {
     EndPaste();
@@ -397,13 +432,19 @@ void TfmExample::EndPaste() {
   meInput->setReadOnly(false);
   bbRun->setEnabled(true);
   if (std::exchange(paste_title_busy_, false)) SetTitle(std::string(kWindowTitle));
-  // Disabling OK may have moved the focus on.
-  meInput->setFocus();
 }
 
 void TfmExample::FormClose() {
   Beep();
   ShowMessage(std::string(kClosingNotice));
+}
+
+void TfmExample::WindowDestroyed() {
+  window_gone_ = true;
+  paste_timer_->stop();
+  dialogue_.StopPaste();
+  // Ends every event loop, a message box's as well.
+  QCoreApplication::exit(0);
 }
 
 }  // namespace quelbrin

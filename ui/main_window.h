@@ -36,8 +36,10 @@ class MaskedEdit;
 // in the input field pastes a whole equation (EntryDialogue::Paste), in slices
 // of at most kPasteSliceMs with the event loop running between them: while a
 // paste runs the field takes no typing, OK is disabled, a second paste is
-// refused with a beep, and Escape or any close path stops it. The program's
-// transcript lines are never on the transcript's undo stack.
+// refused with a beep, and Escape or any close path stops it; the focus and
+// the transcript's caret, selection and view stay where the user puts them,
+// the view following the new lines only while it shows the end. The
+// program's transcript lines are never on the transcript's undo stack.
 // The window sets nothing application-wide: its icon and Qt's own texts come
 // from SetUpApplication, called before it is made.
 class TfmExample : public QWidget, public WindowOperations {
@@ -100,6 +102,10 @@ class TfmExample : public QWidget, public WindowOperations {
   void WriteControls();
   // Beeps and shows the closing notice while the window is still up.
   void FormClose();
+  // The window was destroyed by another program: nothing can be shown any
+  // more, the closing notice included, so the program ends at once, with
+  // status 0, as when the session ends.
+  void WindowDestroyed();
 
   QFrame* Panel1;
   QFrame* Panel2;
@@ -125,6 +131,9 @@ class TfmExample : public QWidget, public WindowOperations {
   // more than the rest of a small equation's submission, and nothing
   // repaints them in between.
   bool holding_controls_ = false;
+  // Inside a paste slice, whose lines leave the transcript's caret and view
+  // to the user (WriteTranscript).
+  bool in_paste_slice_ = false;
   std::optional<std::string> held_input_;
   std::optional<std::string> held_prompt_;
   // How deep the window is inside its own handlers (OK, a paste slice, a
@@ -134,8 +143,10 @@ class TfmExample : public QWidget, public WindowOperations {
   bool close_pending_ = false;
   bool closing_ = false;
   // A close request from the window manager while a message box is up
-  // would be dropped by Qt; this makes it one of those kept above.
-  BlockedCloseWatcher close_watcher_{*this, [this] { close(); }};
+  // would be dropped by Qt; this makes it one of those kept above. A window
+  // destroyed from outside ends the program.
+  WindowSystemWatcher window_watcher_{*this, [this] { close(); }, [this] { WindowDestroyed(); }};
+  bool window_gone_ = false;
   // A paste holds the title: "Thinking..." from its first search to its end,
   // instead of a change before and after every equation.
   bool paste_title_busy_ = false;

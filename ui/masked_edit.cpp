@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "dialogue/texts.h"
+#include "ui/clipboard_reader.h"
 #include "ui/utf8_text.h"
 
 namespace quelbrin {
@@ -55,6 +56,15 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
   // Covers the refusals of the mask itself too, such as a digit typed after
   // the last cell.
   connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+  equation_reader_ = new ClipboardReader(this);
+  connect(equation_reader_, &ClipboardReader::Arrived, this, [this](const QString& text) {
+    if (text.isEmpty()) {
+      emit inputRejected();
+    } else {
+      emit EquationPasted(text);
+    }
+  });
+  connect(equation_reader_, &ClipboardReader::Failed, this, &QLineEdit::inputRejected);
   assign(QString());
 }
 
@@ -98,18 +108,32 @@ bool MaskedEdit::CellTakes(int cell, QChar c) {
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
   focus_click_pending_ = false;
   if (event->key() == Qt::Key_Escape) {
+    equation_reader_->Cancel();
     if (displayText() != restore_text_) assign(restore_text_);
     return;
   }
   if (event->keyCombination() == kPasteEquation) {
-    const QString text = QGuiApplication::clipboard()->text();
-    // An empty clipboard greys the menu's entry out; the key is refused
-    // like any other key the field cannot take.
-    if (text.isEmpty()) {
-      emit inputRejected();
-      return;
+    RequestEquation();
+    return;
+  }
+  const bool to_end = event->matches(QKeySequence::MoveToEndOfLine) ||
+                      event->matches(QKeySequence::MoveToEndOfBlock) ||
+                      event->matches(QKeySequence::MoveToEndOfDocument);
+  const bool select_to_end = event->matches(QKeySequence::SelectEndOfLine) ||
+                             event->matches(QKeySequence::SelectEndOfBlock) ||
+                             event->matches(QKeySequence::SelectEndOfDocument);
+  if (to_end || select_to_end) {
+    const int end = TextEnd();
+    if (to_end) {
+      deselect();
+      setCursorPosition(end);
+    } else {
+      // The selection grows or shrinks from its fixed end.
+      int anchor = cursorPosition();
+      if (hasSelectedText())
+        anchor = anchor == selectionStart() ? selectionEnd() : selectionStart();
+      setSelection(anchor, end - anchor);
     }
-    emit EquationPasted(text);
     return;
   }
   if (event->matches(QKeySequence::Paste)) {
@@ -146,6 +170,7 @@ void MaskedEdit::focusInEvent(QFocusEvent* event) {
       // A window activated by the keyboard has no such press; a key typed
       // first ends the wait for it.
       focus_click_pending_ = true;
+      focus_click_clock_.start();
       SelectCells();
       break;
     default:
@@ -163,7 +188,8 @@ void MaskedEdit::focusOutEvent(QFocusEvent* event) {
 void MaskedEdit::mousePressEvent(QMouseEvent* event) {
   // Only the left button places the caret; a right click opens the menu and
   // a middle click pastes at the caret it places.
-  if (std::exchange(focus_click_pending_, false) && event->button() == Qt::LeftButton) {
+  if (std::exchange(focus_click_pending_, false) && event->button() == Qt::LeftButton &&
+      !focus_click_clock_.hasExpired(kFocusClickMs)) {
     event->accept();
     return;
   }
@@ -228,11 +254,16 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
                         QKeySequence(kPasteEquation).toString(QKeySequence::NativeText),
                     menu);
     paste_equation->setEnabled(action->isEnabled());
-    connect(paste_equation, &QAction::triggered, this,
-            [this] { emit EquationPasted(QGuiApplication::clipboard()->text()); });
+    connect(paste_equation, &QAction::triggered, this, &MaskedEdit::RequestEquation);
     menu->insertAction(i + 1 < actions.size() ? actions[i + 1] : nullptr, paste_equation);
   }
   menu->popup(event->globalPos());
+}
+
+void MaskedEdit::RequestEquation() {
+  // An empty clipboard greys the menu's entry out; the key is refused like
+  // any other key the field cannot take.
+  if (!equation_reader_->Start()) emit inputRejected();
 }
 
 void MaskedEdit::PasteCells(const QString& text) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QString>
 
 namespace quelbrin {
+
+class ClipboardReader;
 
 // A fixed field of kCells cells: the first takes an ASCII digit, "+", "-" or a
 // blank, the others ASCII digits only. No cell is mandatory, so the field
@@ -18,17 +21,23 @@ namespace quelbrin {
 //   click or with its window's activation, selects all cells, and the click
 //   that brought it leaves them selected instead of placing the caret; a
 //   field whose cells are all blank gets the caret in the first cell rather
-//   than a selection of blanks;
-// - a click into the blank cells right of the text puts the caret right
-//   after the text;
+//   than a selection of blanks; a press that comes more than kFocusClickMs
+//   after an activation did not bring it (the window was activated from
+//   the keyboard) and places the caret as usual;
+// - a click into the blank cells right of the text, and End, put the caret
+//   right after the text, and Shift+End selects up to there: past it every
+//   key would be refused;
 // - a blank cell is drawn as wide as a digit (the field's font is the
 //   system's fixed-pitch one), so the caret stands where the next digit
 //   will go;
 // - Escape restores the text held at focus-in or at the last assign();
 // - Ctrl+Shift+V and the context menu's kPasteEquationCaption hand the whole
 //   clipboard to EquationPasted, for the window to submit, and leave the cells
-//   alone; with the clipboard empty the entry is greyed out and the key
-//   refused; the menu's stock Paste fills the cells as above.
+//   alone. The clipboard is read without holding up the event loop
+//   (ClipboardReader); a clipboard without text, an owner that does not
+//   answer in time and a second request while one waits are refused like a
+//   key, and Escape drops the wait. With the clipboard empty the menu's
+//   entry is greyed out; the menu's stock Paste fills the cells as above.
 // displayText() reads the eleven cells with blanks left in place; text()
 // would squeeze out inner blanks and change the number.
 class MaskedEdit : public QLineEdit {
@@ -36,6 +45,9 @@ class MaskedEdit : public QLineEdit {
 
  public:
   static constexpr int kCells = 11;
+  // The press that activates a window by a click reaches it within a few
+  // milliseconds of the activation, replayed by the window manager.
+  static constexpr int kFocusClickMs = 500;
 
   explicit MaskedEdit(QWidget* parent = nullptr);
 
@@ -60,6 +72,8 @@ class MaskedEdit : public QLineEdit {
 
  private:
   static bool CellTakes(int cell, QChar c);
+  // Asks for the clipboard's text for EquationPasted.
+  void RequestEquation();
   // Writes `text` over the cells from the caret (or the selection's start) on.
   void PasteCells(const QString& text);
   // Selects every cell, or puts the caret into the first when all are blank.
@@ -69,6 +83,8 @@ class MaskedEdit : public QLineEdit {
 
   QString restore_text_;
   bool focus_click_pending_ = false;
+  QElapsedTimer focus_click_clock_;
+  ClipboardReader* equation_reader_;
 };
 
 }  // namespace quelbrin

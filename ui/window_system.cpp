@@ -34,8 +34,12 @@ void FlushWindowSystem() {
 #endif
 }
 
-BlockedCloseWatcher::BlockedCloseWatcher(const QWidget& window, std::function<void()> on_request)
-    : window_(window), on_request_(std::move(on_request)) {
+WindowSystemWatcher::WindowSystemWatcher(const QWidget& window,
+                                         std::function<void()> on_blocked_close,
+                                         std::function<void()> on_destroyed)
+    : window_(window),
+      on_blocked_close_(std::move(on_blocked_close)),
+      on_destroyed_(std::move(on_destroyed)) {
 #if QT_CONFIG(xcb)
   if (Display* display = X11Display()) {
     // Looked up once; both exist already, since Qt asks for the request on
@@ -47,22 +51,38 @@ BlockedCloseWatcher::BlockedCloseWatcher(const QWidget& window, std::function<vo
 #endif
 }
 
-bool BlockedCloseWatcher::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+bool WindowSystemWatcher::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
 #if QT_CONFIG(xcb)
   if (type != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  // The high bit marks an event sent by another client, as window managers
-  // send this one.
-  if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
-  const auto* client = static_cast<const xcb_client_message_event_t*>(message);
-  if (client->format != 32 || client->type != protocols_ ||
-      client->data.data32[0] != delete_window_)
-    return false;
+  // Without a native window there is nothing to watch, and winId() would
+  // make one.
   const QWindow* handle = window_.windowHandle();
-  if (handle == nullptr || client->window != handle->winId()) return false;
-  // Qt drops the request when a modal window blocks this one.
-  const QWindow* modal = QGuiApplication::modalWindow();
-  if (modal != nullptr && modal != handle) on_request_();
+  if (handle == nullptr || handle->handle() == nullptr) return false;
+  // The high bit marks an event sent by another client, as window managers
+  // send close requests.
+  switch (event->response_type & 0x7f) {
+    case XCB_CLIENT_MESSAGE: {
+      const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+      if (client->format != 32 || client->type != protocols_ ||
+          client->data.data32[0] != delete_window_ || client->window != handle->winId())
+        return false;
+      // Qt drops the request when a modal window blocks this one.
+      const QWindow* modal = QGuiApplication::modalWindow();
+      if (modal != nullptr && modal != handle) on_blocked_close_();
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      // Qt destroys its own windows only after the widget, and this
+      // watcher with it, is gone, or with a new id ready for the handle;
+      // a destruction of the id the handle still holds came from outside.
+      const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+      if (destroyed->window == handle->winId() && on_destroyed_) std::exchange(on_destroyed_, {})();
+      break;
+    }
+    default:
+      break;
+  }
 #else
   Q_UNUSED(type);
   Q_UNUSED(message);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks a built quelbrin .deb the way Debian and a user would meet it:
-# lintian on the package, then, unpacked into a temporary folder, the desktop
-# file and the AppStream metadata through their validators, every library of
-# both executables resolved, both manual pages rendered without a warning,
-# the README's console example solved, and the one version everywhere.
+# lintian on the package, the platform plugins among its dependencies, then,
+# unpacked into a temporary folder, the desktop file and the AppStream
+# metadata through their validators, every library of both executables
+# resolved, both manual pages rendered without a warning, the README's
+# console example solved, and the one version everywhere.
 #
 # Usage: check_deb.sh PATH_TO_DEB
 set -uo pipefail
@@ -41,6 +42,16 @@ if lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; th
   lintian_options+=(--suppress-tags appstream-metadata-validation-failed)
 fi
 check "lintian" lintian "${lintian_options[@]}" "$deb"
+
+# Qt loads its platform plugins at run time, so dpkg-shlibdeps cannot see
+# them: the package must name those for X11 and Wayland itself.
+platform_plugins() {
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  grep -Eq '(^|, )qt6-qpa-plugins($| |,)' <<<"$depends" && grep -Eq '(^|, )qt6-wayland($| |,)' <<<"$depends"
+}
+check "Depends names the X11 and Wayland platform plugins" platform_plugins
 
 desktop_files=("$root"/usr/share/applications/*.desktop)
 check "desktop-file-validate" desktop-file-validate "${desktop_files[@]}"

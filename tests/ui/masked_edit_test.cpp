@@ -55,6 +55,7 @@ class MaskedEditTest : public QObject {
   void focusFromElsewhere();
   void blankCellsAreDigitWide();
   void escapeRestoresTextHeldAtFocusIn();
+  void clickAfterKeyboardActivationPlacesCaret();
   void contextMenuPasteLeavesBlanks();
   void wholeEquationPaste_data();
   void wholeEquationPaste();
@@ -161,6 +162,19 @@ void MaskedEditTest::editingKeys_data() {
   escape.addKeyClicks("7");
   escape.addKeyClick(Qt::Key_Escape);
   QTest::newRow("Escape restores the assigned text") << "42" << -1 << escape << "42";
+  QTestEventList end;
+  end.addKeyClick(Qt::Key_End);
+  end.addKeyClicks("3");
+  QTest::newRow("End goes after the last filled cell") << "12" << 0 << end << "123";
+  QTest::newRow("End goes past an inner blank") << "1 2" << 0 << end << "1 23";
+  QTest::newRow("End in an empty field goes to cell 1") << "" << 5 << end << "3";
+  QTestEventList select_to_end;
+  select_to_end.addKeyClick(Qt::Key_End, Qt::ShiftModifier);
+  // Shift+Left gives the last cell back: the selection ends right after it.
+  select_to_end.addKeyClick(Qt::Key_Left, Qt::ShiftModifier);
+  select_to_end.addKeyClicks("9");
+  QTest::newRow("Shift+End selects up to the last filled cell")
+      << "5123" << 1 << select_to_end << "59 3";
 }
 
 void MaskedEditTest::editingKeys() {
@@ -252,6 +266,19 @@ void MaskedEditTest::focusFromElsewhere() {
   // A second click, with the focus already there, places the caret.
   QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier, QPoint(3, field_->height() / 2));
   QCOMPARE(field_->selectedText(), QString());
+}
+
+void MaskedEditTest::clickAfterKeyboardActivationPlacesCaret() {
+  // The window activated from the keyboard: no press comes with the
+  // activation, and the user's first click, later, places the caret.
+  field_->assign(QStringLiteral("123"));
+  other_->setFocus();
+  field_->setFocus(Qt::ActiveWindowFocusReason);
+  QCOMPARE(field_->selectedText(), Cells(QStringLiteral("123")));
+  QTest::qWait(MaskedEdit::kFocusClickMs + 100);
+  QTest::mouseClick(field_, Qt::LeftButton, Qt::NoModifier, QPoint(3, field_->height() / 2));
+  QCOMPARE(field_->selectedText(), QString());
+  QCOMPARE(field_->cursorPosition(), 0);
 }
 
 void MaskedEditTest::blankCellsAreDigitWide() {

@@ -7,24 +7,34 @@
 # 0 once the notice is dismissed. Then, with SEND_CLOSE_REQUEST given, a
 # second run: a refused degree's message box, and while it is up the window
 # manager's close request to the window, which Qt itself would drop; once the
-# box is dismissed the closing notice must follow.
+# box is dismissed the closing notice must follow. Last, the window destroyed
+# by another client (xdotool windowclose), once at rest and once under a
+# message box: the program must end by itself, with status 0. With
+# DESKTOP_FILE given, the first window's X11 class must be the desktop file's
+# StartupWMClass, by which docks match the window to its launcher. With
+# X11_PROBE given, the clipboard: an owner that never answers (the paste ends
+# with a bell, and Alt+C during the wait brings the closing notice at once),
+# then a text of twenty megabytes, which the owner sends in pieces.
 #
-# Usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST]
+# Usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST [DESKTOP_FILE [X11_PROBE]]]
 # Exits 77 (skipped) when xvfb-run, Xvfb, xauth or xdotool is missing.
 set -euo pipefail
 
-program=${1:?usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST]}
+usage="usage: smoke_xvfb.sh PATH_TO_QUELBRIN [SEND_CLOSE_REQUEST [DESKTOP_FILE [X11_PROBE]]]"
+program=${1:?$usage}
 send_close=${2:-}
+desktop_file=${3:-}
+probe=${4:-}
 
 if [[ "${SMOKE_INSIDE_XVFB:-}" != 1 ]]; then
-  for tool in xvfb-run Xvfb xauth xdotool; do
+  for tool in xvfb-run Xvfb xauth xdotool xprop; do
     if ! command -v "$tool" >/dev/null; then
-      echo "SKIPPED: '$tool' is not installed; scripts/install-deps.sh installs it (packages xvfb, xauth, xdotool)."
+      echo "SKIPPED: '$tool' is not installed; scripts/install-deps.sh installs it (packages xvfb, xauth, xdotool, x11-utils)."
       exit 77
     fi
   done
   export SMOKE_INSIDE_XVFB=1
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$program" "$send_close"
+  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$program" "$send_close" "$desktop_file" "$probe"
 fi
 
 export QT_QPA_PLATFORM=xcb
@@ -33,17 +43,33 @@ title="Dorvath's Quelbrin"
 box_title=$(basename "$program")
 box_title=${box_title%%.*}
 
+helpers=()
 fail() {
   echo "FAILED: $*" >&2
-  kill "$pid" 2>/dev/null || true
+  kill "$pid" "${helpers[@]}" 2>/dev/null || true
   exit 1
 }
 
+# Starts the probe with the arguments given, its output in file $probe_out,
+# and waits up to ten seconds for it to be ready; its id goes to helpers.
+probe_out=
+start_probe() {
+  probe_out=$(mktemp)
+  "$probe" "$@" >"$probe_out" &
+  helpers+=($!)
+  timeout 10 bash -c "until grep -qx ready '$probe_out'; do sleep 0.05; done" || fail "x11_probe $1 did not start"
+}
+
+# Waits up to $2 seconds for the bell count in file $1 to reach $3.
+wait_for_bells() {
+  timeout "$2" bash -c "until (( \$(grep -cx bell '$1') >= $3 )); do sleep 0.05; done"
+}
+
 # Prints the id of the one visible window whose name is exactly $1, waiting up
-# to ten seconds for it.
+# to $2 seconds (ten when not given) for it.
 wait_for_window() {
   local id
-  id=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+  id=$(timeout "${2:-10}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
   [[ -n "$id" ]] || fail "no window titled '$1' appeared"
   echo "$id"
 }
@@ -63,6 +89,14 @@ pid=$!
 
 main=$(wait_for_window "$title")
 echo "window $main is up"
+if [[ -n "$desktop_file" ]]; then
+  # WM_CLASS(STRING) = "instance", "class"
+  class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+  wanted=$(sed -n 's/^StartupWMClass=//p' "$desktop_file")
+  [[ -n "$class" && "$class" == "$wanted" ]] ||
+    fail "the window's class '$class' is not the desktop file's StartupWMClass '$wanted'"
+  echo "window class $class, as in the desktop file"
+fi
 # Keys typed before the window is mapped would go nowhere for any program.
 wait_for_focus "$main"
 
@@ -93,12 +127,80 @@ xdotool key Return
 # Waits for the program to end and checks that it ended with status 0.
 expect_clean_end() {
   local status=0
-  timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end after the notice"
+  timeout 20 tail --pid="$pid" -f /dev/null || fail "the program did not end"
   wait "$pid" || status=$?
   [[ "$status" == 0 ]] || fail "the program ended with status $status"
 }
 expect_clean_end
 echo "PASSED: the program ended with status 0"
+
+# The window destroyed from outside, with no message box up ("rest") or
+# under the refused degree's box ("box").
+for when in rest box; do
+  "$program" &
+  pid=$!
+  main=$(wait_for_window "$title")
+  wait_for_focus "$main"
+  if [[ "$when" == box ]]; then
+    xdotool type --delay 20 -- 0
+    xdotool key Return
+    box=$(wait_for_window "$box_title")
+    wait_for_focus "$box"
+  fi
+  xdotool windowclose "$main" || fail "could not destroy the window"
+  expect_clean_end
+  echo "PASSED: the program ended once its window was destroyed ($when)"
+done
+
+if [[ -n "$probe" ]]; then
+  start_probe bells
+  bells=$probe_out
+  start_probe hang-clipboard
+  for step in bell close; do
+    "$program" &
+    pid=$!
+    main=$(wait_for_window "$title")
+    wait_for_focus "$main"
+    rung=$(grep -cx bell "$bells" || true)
+    xdotool key ctrl+shift+v
+    if [[ "$step" == bell ]]; then
+      # The owner gets about a second; Qt alone would wait for 15.
+      wait_for_bells "$bells" 5 $((rung + 1)) || fail "no bell while the clipboard's owner kept silent"
+      echo "PASSED: a paste from a silent clipboard owner ended with a bell"
+    fi
+    xdotool key alt+c
+    notice=$(wait_for_window "$box_title")
+    wait_for_focus "$notice"
+    xdotool key Return
+    expect_clean_end
+  done
+  echo "PASSED: the window closed while the clipboard's owner kept silent"
+
+  # Twenty megabytes of blanks, more than one X request holds, so that the
+  # owner sends them in pieces: the equation 1 1 1 before them and the
+  # refused degree 0 after them show that the whole text arrived.
+  text=$(mktemp)
+  { printf '1 1 1'; head -c 20000000 /dev/zero | tr '\0' ' '; printf ' 0'; } >"$text"
+  start_probe serve-clipboard "$text"
+  "$program" &
+  pid=$!
+  main=$(wait_for_window "$title")
+  wait_for_focus "$main"
+  xdotool key ctrl+shift+v
+  # The sanitizers make reading the text take many seconds.
+  box=$(wait_for_window "$box_title" 120)
+  wait_for_focus "$box"
+  xdotool key Escape
+  wait_for_focus "$main"
+  xdotool key alt+c
+  notice=$(wait_for_window "$box_title")
+  wait_for_focus "$notice"
+  xdotool key Return
+  expect_clean_end
+  echo "PASSED: a clipboard text of twenty megabytes arrived whole"
+  kill "${helpers[@]}" 2>/dev/null || true
+  helpers=()
+fi
 
 [[ -n "$send_close" ]] || exit 0
 "$program" &

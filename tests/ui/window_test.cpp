@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -86,6 +87,8 @@ class WindowTest : public QObject, public MainWindowFixture {
   void pasteStopsAtRefusal();
   void longPasteLeavesLoopRunning_data();
   void longPasteLeavesLoopRunning();
+  void pasteLeavesFocusSelectionAndView_data();
+  void pasteLeavesFocusSelectionAndView();
   void closeQueuedBeforeRefusalIsHonoured();
   void closeWhileBoxIsUpIsHonoured();
   void focusFromAnotherWindowSelectsAll();
@@ -452,6 +455,55 @@ void WindowTest::longPasteLeavesLoopRunning() {
   QVERIFY(transcript_->toPlainText().size() > before.size());
 }
 
+void WindowTest::pasteLeavesFocusSelectionAndView_data() {
+  QTest::addColumn<int>("tabs");  // from the field: 1 to the transcript, 2 to Close
+  QTest::addColumn<bool>("selectFirstLine");
+  QTest::newRow("transcript at its top, first line selected") << 1 << true;
+  QTest::newRow("transcript showing its end") << 1 << false;
+  QTest::newRow("Close") << 2 << false;
+}
+
+void WindowTest::pasteLeavesFocusSelectionAndView() {
+  QFETCH(int, tabs);
+  QFETCH(bool, selectFirstLine);
+  // Twenty thousand lines: several slices, however fast the machine.
+  QGuiApplication::clipboard()->setText(QStringLiteral("2 1 0 -1\n").repeated(4000));
+  // Notes of the user's, more than the view holds, so that its top never
+  // shows the end, however little the first slice writes.
+  transcript_->appendPlainText(QStringLiteral("note\n").repeated(200));
+  input_->setFocus();
+  QTest::keyClick(input_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(window_->pasting());
+  // Between the slices, as a user would: Tab on from the field (OK is
+  // disabled), then, in the transcript, back to its top and the first line
+  // selected.
+  for (int i = 0; i < tabs; ++i) QTest::keyClick(Focus(), Qt::Key_Tab);
+  QWidget* const focus = Focus();
+  QCOMPARE(focus, tabs == 1 ? static_cast<QWidget*>(transcript_) : close_);
+  if (selectFirstLine) {
+    QTest::keyClick(transcript_, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(transcript_, Qt::Key_Down, Qt::ShiftModifier);
+  }
+  QScrollBar* vertical = transcript_->verticalScrollBar();
+  const int top = vertical->value();
+  const int maximum = vertical->maximum();
+  const QString selected = transcript_->textCursor().selectedText();
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->pasting(), 120000);
+
+  QCOMPARE(Focus(), focus);
+  QCOMPARE(transcript_->textCursor().selectedText(), selected);
+  QVERIFY(vertical->maximum() > maximum);
+  if (selectFirstLine) {
+    QCOMPARE(selected, kIntroduction.section(u'\n', 0, 0) + QChar::ParagraphSeparator);
+    QCOMPARE(vertical->value(), top);
+  } else {
+    // The view follows the end it showed, and the caret stands there.
+    QVERIFY(transcript_->textCursor().atEnd());
+    QVERIFY(vertical->value() > top);
+    QVERIFY(transcript_->cursorRect().bottom() < transcript_->viewport()->height());
+  }
+}
+
 void WindowTest::closeQueuedBeforeRefusalIsHonoured() {
   // A close from the window system that waits in the queue while a paste
   // is read, within the paste's first step; the paste then ends in a
@@ -477,7 +529,7 @@ void WindowTest::closeQueuedBeforeRefusalIsHonoured() {
 }
 
 void WindowTest::closeWhileBoxIsUpIsHonoured() {
-  // A close made while the refusal's box is up, as BlockedCloseWatcher makes
+  // A close made while the refusal's box is up, as WindowSystemWatcher makes
   // the window manager's close request that Qt drops.
   MessageBoxWatcher watcher;
   int closes = 0;
