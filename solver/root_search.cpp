@@ -412,7 +412,11 @@ void FindRationalRoots(std::span<const std::int32_t> coefficients, std::vector<F
   Coefficients a = WithoutZeroRoots(coefficients, zero_is_root);
   roots.clear();
   if (zero_is_root) roots.push_back({0, 1});
-  if (a.size() >= 2) {
+  if (a.size() <= 3 && a.size() >= 2 && tuning.closed_forms) {
+    // The formulas reduce their roots themselves: the content would cost a
+    // gcd of every coefficient, more than the formula, for nothing.
+    LinearOrQuadraticRoots(a, roots);
+  } else if (a.size() >= 2) {
     // The primitive part has the same roots and ends with fewer divisors.
     a = PrimitivePart(a, Scratch().primitive);
     NonZeroRoots(a, tuning, roots);
