@@ -7,6 +7,7 @@
 #include <flint/nmod_poly.h>
 #include <flint/nmod_poly_factor.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -29,9 +30,11 @@
 // reconstruction, and each guess is tried modulo the next prime before the
 // exact product is formed. Where the A_i have long coefficients (a double
 // factor of a random equation) the moduli exceed their budget and the
-// caller takes the exact gcd instead; the budget, a quarter of the
-// coefficients' bits, bounds what is spent in vain at a fraction of that
-// gcd, whose modular algorithm needs at least as many primes.
+// caller takes the exact gcd instead; the budget, moduli of a quarter of the
+// coefficients' bits and at most 16 primes, bounds what is spent in vain at
+// a fraction of that gcd, whose modular algorithm needs at least as many
+// primes, and keeps the cost linear in P's length: one pass over it per
+// prime.
 //
 // The cost, for (b x - a)^m: a handful of reductions of P modulo a word
 // prime and squarefree factorisations of degree m modulo it, then one power
@@ -41,6 +44,9 @@
 namespace quelbrin {
 
 namespace {
+
+// Each prime costs one pass over P's coefficients.
+constexpr flint_bitcnt_t kMostPrimes = 16;
 
 // P modulo one prime: its squarefree factors, monic, with their exponents.
 struct ModularPicture {
@@ -79,11 +85,14 @@ void Start(Residues& r, const nmod_poly_factor_t f, ulong p) {
 }
 
 void Combine(Residues& r, const nmod_poly_factor_t f, ulong p) {
+  Fmpz t;
   for (slong i = 0; i < f->num; ++i) {
     auto& c = r.coefficients[static_cast<std::size_t>(i)];
-    for (std::size_t j = 0; j < c.size(); ++j)
-      fmpz_CRT_ui(c[j].v, c[j].v, r.modulus.v,
-                  nmod_poly_get_coeff_ui(f->p + i, static_cast<slong>(j)), p, 0);
+    for (std::size_t j = 0; j < c.size(); ++j) {
+      fmpz_CRT_ui(t.v, c[j].v, r.modulus.v, nmod_poly_get_coeff_ui(f->p + i, static_cast<slong>(j)),
+                  p, 0);
+      fmpz_swap(c[j].v, t.v);
+    }
   }
   fmpz_mul_ui(r.modulus.v, r.modulus.v, p);
 }
@@ -92,7 +101,6 @@ void Combine(Residues& r, const nmod_poly_factor_t f, ulong p) {
 // stand for, or false when some coefficient has no fraction small enough.
 bool Guess(std::vector<FmpzPoly>& factors, const Residues& r) {
   factors = std::vector<FmpzPoly>(r.coefficients.size());
-  Fmpq c;
   Fmpz lcm, t;
   for (std::size_t i = 0; i < factors.size(); ++i) {
     const auto& residues = r.coefficients[i];
@@ -148,8 +156,9 @@ bool Proves(fmpz_poly_t out, const std::vector<FmpzPoly>& factors, const Modular
 }  // namespace
 
 bool ModularSquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, SearchBits& rng) {
-  const flint_bitcnt_t budget =
-      static_cast<flint_bitcnt_t>(FLINT_ABS(fmpz_poly_max_bits(poly))) / 4 + 192;
+  const flint_bitcnt_t budget = std::min<flint_bitcnt_t>(
+      static_cast<flint_bitcnt_t>(FLINT_ABS(fmpz_poly_max_bits(poly))) / 4 + 192,
+      kMostPrimes * (FLINT_BITS - 2));
   Residues residues;
   std::vector<FmpzPoly> guess;
   bool guessed = false;

@@ -14,8 +14,8 @@ namespace quelbrin {
 // +-A_1^e_1 ... A_k^e_k for primitive integer A_i reconstructed from its
 // squarefree factorisation modulo word primes, with A_1 ... A_k squarefree;
 // then `out` is that product, primitive, with the rational roots of `poly`.
-// False, with `out` unspecified, when no such proof was found within about
-// a quarter of the coefficients' bits of moduli.
+// False, with `out` unspecified, when no such proof was found within moduli
+// of a quarter of the coefficients' bits or 16 word primes, whichever is less.
 bool ModularSquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, SearchBits& rng);
 
 }  // namespace quelbrin
