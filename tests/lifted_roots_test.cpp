@@ -350,6 +350,21 @@ INSTANTIATE_TEST_SUITE_P(Lifted, LiftedFamilyTest,
                                       fmpz_poly_pow(square.v, f.Get(), 2);
                                       p.MultiplyBy(square.v);
                                       TimesRandomLinear(p, 30, rng);
+                                    }},
+                             // Powers under a long content and a negative leading coefficient:
+                             // both divided out before the squarefree part.
+                             Family{"PowersUnderAContent",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesPowerOfRandomLinear(p, 40, 48, rng);
+                                      FmpzPoly square;
+                                      fmpz_poly_pow(square.v, Polynomial({1, 0, 1}).Get(), 2);
+                                      p.MultiplyBy(square.v);
+                                      TimesRandomLinear(p, 20, rng);
+                                      Fmpz c;
+                                      support::RandomInteger(c.v, 100, rng, false);
+                                      fmpz_add_ui(c.v, c.v, 2);
+                                      fmpz_neg(c.v, c.v);
+                                      fmpz_poly_scalar_mul_fmpz(p.Get(), p.Get(), c.v);
                                     }}),
                          [](const testing::TestParamInfo<Family>& info) {
                            return std::string(info.param.name);
