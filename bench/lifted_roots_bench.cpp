@@ -146,6 +146,15 @@ void TimesBinomial(Poly& poly, slong m, flint_bitcnt_t bits, std::uint64_t seed)
   fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
 }
 
+// Times (b x - a)^m with a, b random of up to `bits` bits.
+void TimesPowerOfLinear(Poly& poly, ulong m, flint_bitcnt_t bits, std::uint64_t seed) {
+  Poly f;
+  TimesPlantedRoots(f, 1, bits, seed);
+  FmpzPoly power;
+  fmpz_poly_pow(power.v, f.Get(), m);
+  fmpz_poly_mul(poly.Get(), poly.Get(), power.v);
+}
+
 // The product of the primes in [low, high).
 void PrimeProduct(fmpz_t product, ulong low, ulong high) {
   fmpz_one(product);
@@ -203,6 +212,9 @@ enum class Family {
   SparseBinomial,
   LeadOfSmallPrimes,
   T236,
+  PowerOfLinear1000,
+  Powers300And200,
+  SquareOfLong,
 };
 
 void Build(Poly& poly, Family family) {
@@ -265,6 +277,22 @@ void Build(Poly& poly, Family family) {
     case Family::T236:
       TimesT236(poly, 18);
       break;
+    case Family::PowerOfLinear1000:  // (b x - a)^1000, 64-bit a and b
+      TimesPowerOfLinear(poly, 1000, 64, 19);
+      break;
+    case Family::Powers300And200:  // (b x - a)^300 (d x - c)^200, a cofactor of degree 20
+      TimesPowerOfLinear(poly, 300, 64, 20);
+      TimesPowerOfLinear(poly, 200, 32, 21);
+      TimesPlantedRoots(poly, 2, 16, 22);
+      TimesRandom(poly, 18, 64, 23);
+      break;
+    case Family::SquareOfLong: {  // f^2, f of degree 50 with 2 000-bit coefficients
+      Poly f;
+      TimesPlantedRoots(f, 1, 2000, 24);
+      TimesRandom(f, 49, 2000, 25);
+      fmpz_poly_mul(poly.Get(), f.Get(), f.Get());
+      break;
+    }
     case Family::Unity5040TimesWide:
       poly.MultiplyByBinomial(5040, -1);
       TimesRandom(poly, 1000, 256, 10);
@@ -334,6 +362,9 @@ constexpr Row kRows[] = {
     {"Sparse_Deg999983_2000bit", Family::SparseBinomial, false},
     {"Deg1M_LeadOfSmallPrimes", Family::LeadOfSmallPrimes, false},
     {"T236_Unity5040", Family::T236, false},
+    {"PowerOfLinear1000_64bit", Family::PowerOfLinear1000, false},
+    {"Powers300And200TimesDeg20", Family::Powers300And200, false},
+    {"SquareOfDeg50_2000bit", Family::SquareOfLong, false},
 };
 
 }  // namespace

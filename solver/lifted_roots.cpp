@@ -97,6 +97,19 @@ bool ThroughPowerPays(const fmpz_poly_t poly, ulong k) {
   return k > 2 || fmpz_bits(RootBounds(poly).target.v) > kLowPrecision;
 }
 
+// `poly` divided by its content, with a positive leading coefficient. The
+// content is sought from gcd(a_n, a_0) on, which is 1 for most equations,
+// so that it mostly costs one gcd: from the top down, the running gcd of a
+// power (b x - a)^m stays a long power of b until the last coefficient.
+void MakePrimitive(fmpz_poly_t poly) {
+  Fmpz c;
+  const slong n = fmpz_poly_degree(poly);
+  fmpz_gcd(c.v, poly->coeffs + n, poly->coeffs + 0);
+  for (slong i = 1; i < n && !fmpz_is_one(c.v); ++i) fmpz_gcd(c.v, c.v, poly->coeffs + i);
+  if (fmpz_sgn(poly->coeffs + n) < 0) fmpz_neg(c.v, c.v);
+  if (!fmpz_is_one(c.v)) fmpz_poly_scalar_divexact_fmpz(poly, poly, c.v);
+}
+
 }  // namespace
 
 std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
@@ -120,7 +133,7 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
     std::sort(roots.begin(), roots.end(), ListedBefore);
     return roots;
   }
-  fmpz_poly_primitive_part(p.v, p.v);
+  MakePrimitive(p.v);
   // The system's entropy is read once per thread (SearchRandom), and each
   // search draws its own start from it.
   SearchBits rng(SearchRandom(tuning.seed, kLiftedStream));

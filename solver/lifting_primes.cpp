@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "solver/flint_handles.h"
+#include "solver/modular_squarefree.h"
 #include "solver/residue_roots.h"
 
 // The roots of P and of its squarefree part S modulo a prime not dividing
@@ -162,7 +163,10 @@ ulong DrawWordPrime(SearchBits& rng, const fmpz_t avoid) {
 }
 
 // A gcd of P and P' that is 1 modulo a prime not dividing lc(P) is 1 over
-// the integers, which settles most equations with one modular gcd.
+// the integers, which settles most equations with one modular gcd. Where it
+// is not, the squarefree factorisation modulo word primes, proved by one
+// exact product, spares the gcd of P's long coefficients when the repeated
+// factors are short; else the exact gcd.
 void SquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, SearchBits& rng) {
   FmpzPoly derivative;
   fmpz_poly_derivative(derivative.v, poly);
@@ -175,6 +179,7 @@ void SquarefreePart(fmpz_poly_t out, const fmpz_poly_t poly, SearchBits& rng) {
     fmpz_poly_set(out, poly);
     return;
   }
+  if (ModularSquarefreePart(out, poly, rng)) return;
   FmpzPoly gcd;
   fmpz_poly_gcd(gcd.v, poly, derivative.v);
   fmpz_poly_div(out, poly, gcd.v);

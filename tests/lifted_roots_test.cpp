@@ -203,6 +203,16 @@ void TimesRandomBinomial(Polynomial& poly, slong m, flint_bitcnt_t bits, std::mt
   poly.MultiplyBy(f.v);
 }
 
+// The product by f^e, f = b x - a with a and b random of `bits` bits, b > 0.
+void TimesPowerOfRandomLinear(Polynomial& poly, ulong e, flint_bitcnt_t bits,
+                              std::mt19937_64& rng) {
+  Polynomial f;
+  TimesRandomLinear(f, bits, rng);
+  FmpzPoly power;
+  fmpz_poly_pow(power.v, f.Get(), e);
+  poly.MultiplyBy(power.v);
+}
+
 // The product of the primes in [low, high).
 Fmpz PrimeProduct(ulong low, ulong high) {
   Fmpz product(1);
@@ -311,6 +321,50 @@ INSTANTIATE_TEST_SUITE_P(Lifted, LiftedFamilyTest,
                                     [](Polynomial& p, std::mt19937_64& rng) {
                                       for (int i = 0; i < 3; ++i) TimesRandomLinear(p, 3000, rng);
                                       p.MultiplyByRandom(40, 3000, rng);
+                                    }},
+                             // Long powers of short factors, beside an irreducible square and
+                             // simple factors: the squarefree part from its factorisation modulo
+                             // word primes.
+                             Family{"LongPowersOfShortFactors",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesPowerOfRandomLinear(p, 60, 64, rng);
+                                      TimesPowerOfRandomLinear(p, 40, 32, rng);
+                                      FmpzPoly square;
+                                      fmpz_poly_pow(square.v, Polynomial({-2, 0, 1}).Get(), 2);
+                                      p.MultiplyBy(square.v);
+                                      TimesRandomLinear(p, 16, rng);
+                                      p.MultiplyByRandom(3, 20, rng);
+                                    }},
+                             Family{"PowerOfOneLinear",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesPowerOfRandomLinear(p, 150, 64, rng);
+                                    }},
+                             // A square of long coefficients: too long for the modular
+                             // factorisation's budget, so the exact gcd.
+                             Family{"SquareOfLongFactor",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      Polynomial f;
+                                      f.MultiplyByRandom(4, 400, rng);
+                                      TimesRandomLinear(f, 400, rng);
+                                      FmpzPoly square;
+                                      fmpz_poly_pow(square.v, f.Get(), 2);
+                                      p.MultiplyBy(square.v);
+                                      TimesRandomLinear(p, 30, rng);
+                                    }},
+                             // Powers under a long content and a negative leading coefficient:
+                             // both divided out before the squarefree part.
+                             Family{"PowersUnderAContent",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesPowerOfRandomLinear(p, 40, 48, rng);
+                                      FmpzPoly square;
+                                      fmpz_poly_pow(square.v, Polynomial({1, 0, 1}).Get(), 2);
+                                      p.MultiplyBy(square.v);
+                                      TimesRandomLinear(p, 20, rng);
+                                      Fmpz c;
+                                      support::RandomInteger(c.v, 100, rng, false);
+                                      fmpz_add_ui(c.v, c.v, 2);
+                                      fmpz_neg(c.v, c.v);
+                                      fmpz_poly_scalar_mul_fmpz(p.Get(), p.Get(), c.v);
                                     }}),
                          [](const testing::TestParamInfo<Family>& info) {
                            return std::string(info.param.name);
