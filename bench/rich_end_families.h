@@ -142,6 +142,20 @@ inline Coeffs RichContentUnity(int m) {
   return c;
 }
 
+// x^144 - 1, x^60 - 1, x^46 - 1, x^52 - 1 and x^58 - 1, of degree 360 in
+// all: each x^m - 1 vanishes on F_l^* where (l - 1) | m, which is every prime
+// up to 61 but 23, 29, 41 and 43.
+inline std::vector<Coeffs> BlindingBinomials() {
+  std::vector<Coeffs> factors;
+  for (int m : {144, 60, 46, 52, 58}) {
+    Coeffs f(static_cast<std::size_t>(m) + 1, 0);
+    f.front() = -1;
+    f.back() = 1;
+    factors.push_back(f);
+  }
+  return factors;
+}
+
 // (x^144 - 1)(x^60 - 1)(x^46 - 1)(x^52 - 1)(x^58 - 1)(a x^k + b): each x^m - 1
 // vanishes on F_l^* where (l - 1) | m, every prime up to 61 but 23, 29, 41
 // and 43, so only those, and the drawn primes, thin out the candidates. b is
@@ -150,13 +164,7 @@ inline Coeffs RichContentUnity(int m) {
 inline Coeffs CyclotomicBlind(std::uint32_t seed, int degree) {
   std::mt19937 rng(seed);
   std::uniform_int_distribution<std::size_t> pick(0, 3);
-  std::vector<Coeffs> factors;
-  for (int m : {144, 60, 46, 52, 58}) {
-    Coeffs f(static_cast<std::size_t>(m) + 1, 0);
-    f.front() = -1;
-    f.back() = 1;
-    factors.push_back(f);
-  }
+  std::vector<Coeffs> factors = BlindingBinomials();
   Coeffs binomial(static_cast<std::size_t>(degree - 360) + 1, 0);
   binomial.front() = kRichNumbers[pick(rng)];
   // 1348781387 = 23 29 31 37 41 43: coprime to every rich number, 64 divisors.

@@ -107,13 +107,7 @@ Coeffs SmallRandom() { return RandomCoeffs(20, 5); }
 // every prime up to 61 that does not divide a_n, and a_0 has only prime
 // factors up to 19. No small prime rejects any of its 204 800 candidates.
 Coeffs ClosedForm() {
-  std::vector<Coeffs> factors;
-  for (int m : {144, 60, 46, 52, 58}) {
-    Coeffs f(static_cast<std::size_t>(m) + 1, 0);
-    f.front() = -1;
-    f.back() = 1;
-    factors.push_back(f);
-  }
+  std::vector<Coeffs> factors = quelbrin::bench::BlindingBinomials();
   Coeffs binomial(641, 0);
   binomial.front() = kRichest;
   binomial.back() = 1348781387;

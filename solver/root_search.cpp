@@ -224,13 +224,32 @@ void SharedPrimes(std::span<const PrimePower> lead_factors, std::uint64_t consta
     if (constant % f.prime == 0) shared.push_back(f.prime);
 }
 
+// The coefficients divided by their greatest common divisor, in `storage`
+// when that is above 1; otherwise `a` itself.
+Coefficients PrimitivePart(Coefficients a, std::vector<std::int32_t>& storage) {
+  std::uint64_t content = 0;
+  for (std::int32_t c : a) {
+    content = std::gcd(content, Magnitude(c));
+    if (content == 1) return a;
+  }
+  storage.resize(a.size());
+  const auto divisor = static_cast<std::int64_t>(content);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    storage[i] = static_cast<std::int32_t>(std::int64_t{a[i]} / divisor);
+  return storage;
+}
+
 // Appends the rational roots of a polynomial whose constant term is non-zero
 // to `roots`, in listing order.
 void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fraction>& roots) {
+  // The formulas reduce their roots themselves, so they are spared the
+  // content's gcd pass, which would cost more than they do.
   if (a.size() <= 3 && tuning.closed_forms) {
     LinearOrQuadraticRoots(a, roots);
     return;
   }
+  // The primitive part has the same roots and ends with fewer divisors.
+  a = PrimitivePart(a, Scratch().primitive);
   const std::uint64_t lead = Magnitude(a.back());
   const std::uint64_t constant = Magnitude(a.front());
   SearchScratch& scratch = Scratch();
@@ -250,11 +269,10 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
     // numerators, looks up each denominator's and visits what passes the
     // sieves, each step counted as kEnumerationStepCost, and draws primes while
     // more than a few candidates are expected to pass: at least this much.
-    double expected = 2.0 * static_cast<double>(DivisorCount(scratch.lead_factors)) *
-                      static_cast<double>(DivisorCount(scratch.constant_factors));
-    for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
     const auto den_count = static_cast<double>(DivisorCount(scratch.lead_factors));
     const auto num_count = static_cast<double>(DivisorCount(scratch.constant_factors));
+    double expected = 2.0 * den_count * num_count;
+    for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
     std::array<const ResidueSieve*, kSmallPrimes.size()> small_order{};
     for (std::size_t i = 0; i < sieves.size(); ++i) small_order[i] = &sieves[i];
     const std::span<const ResidueSieve*> small = std::span(small_order).first(sieves.size());
@@ -389,38 +407,15 @@ Coefficients WithoutZeroRoots(Coefficients a, bool& zero_is_root) {
   return a.subspan(low);
 }
 
-// The coefficients divided by their greatest common divisor, in `storage`
-// when that is above 1; otherwise `a` itself.
-Coefficients PrimitivePart(Coefficients a, std::vector<std::int32_t>& storage) {
-  std::uint64_t content = 0;
-  for (std::int32_t c : a) {
-    content = std::gcd(content, Magnitude(c));
-    if (content == 1) return a;
-  }
-  storage.resize(a.size());
-  const auto divisor = static_cast<std::int64_t>(content);
-  for (std::size_t i = 0; i < a.size(); ++i)
-    storage[i] = static_cast<std::int32_t>(std::int64_t{a[i]} / divisor);
-  return storage;
-}
-
 }  // namespace
 
 void FindRationalRoots(std::span<const std::int32_t> coefficients, std::vector<Fraction>& roots,
                        const SearchTuning& tuning) {
   bool zero_is_root = false;
-  Coefficients a = WithoutZeroRoots(coefficients, zero_is_root);
+  const Coefficients a = WithoutZeroRoots(coefficients, zero_is_root);
   roots.clear();
   if (zero_is_root) roots.push_back({0, 1});
-  if (a.size() <= 3 && a.size() >= 2 && tuning.closed_forms) {
-    // The formulas reduce their roots themselves: the content would cost a
-    // gcd of every coefficient, more than the formula, for nothing.
-    LinearOrQuadraticRoots(a, roots);
-  } else if (a.size() >= 2) {
-    // The primitive part has the same roots and ends with fewer divisors.
-    a = PrimitivePart(a, Scratch().primitive);
-    NonZeroRoots(a, tuning, roots);
-  }
+  if (a.size() >= 2) NonZeroRoots(a, tuning, roots);
 }
 
 std::vector<Fraction> FindRationalRoots(std::span<const std::int32_t> coefficients,
