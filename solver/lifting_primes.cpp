@@ -39,12 +39,13 @@
 // prime is the screened prime with the fewest roots whose roots are simple,
 // or, when every screened prime has a multiple root, the one with the fewest
 // roots among up to 8 drawn primes of 16 bits and up at which the roots are
-// simple, more of them the longer the lifts. The number of roots modulo the chosen prime is the
-// number of rational roots plus, on average over the drawn primes, about one per irreducible factor
-// of higher degree that has a root there; x^m - 1 and products of cyclotomic factors have gcd(m, p
-// - 1) roots modulo p, and drawing primes after the equation is known meets one with p - 1 nearly
-// coprime to m (a prime with (p - 1)/2 prime has only the roots 1 and -1 of
-// x^m - 1 for odd parts of m) within a few draws.
+// simple, more of them the longer the lifts. The number of roots modulo the
+// chosen prime is the number of rational roots plus, on average over the
+// drawn primes, about one per irreducible factor of higher degree that has a
+// root there; x^m - 1 and products of cyclotomic factors have gcd(m, p - 1)
+// roots modulo p, and drawing primes after the equation is known meets one
+// with p - 1 nearly coprime to m (a prime with (p - 1)/2 prime has only the
+// roots 1 and -1 of x^m - 1 for odd parts of m) within a few draws.
 
 namespace quelbrin {
 
