@@ -256,6 +256,13 @@ TEST_P(ConsoleKeys, AreReadAsTyped) {
   Terminal terminal({"--roots"}, -1, "/dev/null", row.typed_ahead);
   ASSERT_TRUE(terminal.started());
   ASSERT_TRUE(terminal.WaitForEditor());
+  // A line that the terminal held is answered before the keys are typed, as a
+  // user sees its answer first. Typed at once, the first key could meet the
+  // moment after a line in which libedit has handed the terminal back to its
+  // own line editing, which echoes the key itself.
+  if (!row.typed_ahead.empty() && !row.keys.empty()) {
+    ASSERT_TRUE(terminal.WaitFor("\r\n" + row.answers.front() + "\r\n")) << terminal.screen();
+  }
   for (const std::string& key : row.keys) ASSERT_TRUE(terminal.TypeAndSee(key)) << key;
   for (const std::string& answer : row.answers)
     ASSERT_TRUE(terminal.WaitFor("\r\n" + answer + "\r\n")) << terminal.screen();
