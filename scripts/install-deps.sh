@@ -25,6 +25,7 @@ packages=(
   build-essential cmake pkg-config git
   libflint-dev libgmp-dev
   qt6-base-dev qt6-wayland libx11-dev libgl-dev fonts-dejavu-core
+  libwayland-dev libwayland-bin
   qt6-translations-l10n qt6-gtk-platformtheme
   libgtest-dev libgmock-dev libbenchmark-dev
   libedit-dev

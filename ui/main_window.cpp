@@ -1,7 +1,7 @@
 #include "ui/main_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFrame>
@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "ui/bell.h"
 #include "ui/focus_frame_button.h"
 #include "ui/masked_edit.h"
 #include "ui/message_box.h"
@@ -268,7 +269,7 @@ void TfmExample::WriteTranscript() {
   vertical->setValue(showed_end ? vertical->maximum() : top);
 }
 
-void TfmExample::Beep() { QApplication::beep(); }
+void TfmExample::Beep() { RingBell(); }
 
 void TfmExample::ShowMessage(const std::string& text) {
   if (window_gone_) return;

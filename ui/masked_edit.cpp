@@ -1,13 +1,13 @@
 #include "ui/masked_edit.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "dialogue/texts.h"
+#include "ui/bell.h"
 #include "ui/clipboard_reader.h"
 #include "ui/utf8_text.h"
 
@@ -55,7 +56,7 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
   setFont(fixed);
   // Covers the refusals of the mask itself too, such as a digit typed after
   // the last cell.
-  connect(this, &QLineEdit::inputRejected, this, [] { QApplication::beep(); });
+  connect(this, &QLineEdit::inputRejected, this, [] { RingBell(); });
   equation_reader_ = new ClipboardReader(this);
   connect(equation_reader_, &ClipboardReader::Arrived, this, [this](const QString& text) {
     if (text.isEmpty()) {

@@ -13,7 +13,7 @@ class ClipboardReader;
 // never complains about what it holds. It rests on QLineEdit's input mask,
 // which already overwrites cells as they are typed and blanks them in place on
 // Delete and Backspace; this class adds what the mask does not do:
-// - a refused key beeps (inputRejected, then QApplication::beep) and changes
+// - a refused key beeps (inputRejected, then RingBell) and changes
 //   nothing, not even a selection;
 // - pasted text fills the cells from the caret on, a refused character
 //   leaving a blank where it would have gone instead of shifting the rest;

@@ -9,7 +9,9 @@
 # request to the window, which must bring the closing notice once the box is
 # dismissed. Qt 6.8 drops that request before the window sees it, an open
 # fault listed in quelbrin(1), so with QT_VERSION 6.8 or later the last step
-# only reports that it was not checked.
+# only reports that it was not checked. sway offers no system bell, so the
+# refusals' and the notice's beeps connect to it, find none and fall back to
+# Qt's beep, which must change nothing else.
 #
 # Usage: smoke_wayland.sh PATH_TO_QUELBRIN APP_ID QT_VERSION
 # Exits 77 (skipped) when sway, swaymsg, wtype or jq is missing.
