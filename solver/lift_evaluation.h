@@ -24,6 +24,9 @@ class LiftEvaluation {
   void Evaluate(const fmpz_t modulus, const fmpz_t half, const fmpz* points, slong count,
                 fmpz* values, fmpz* slopes);
 
+  // Whether the non-zero terms are at most an eighth of the length.
+  bool sparse() const { return sparse_; }
+
  private:
   void EvaluateSparse(const fmpz_t modulus, const fmpz* points, slong count, fmpz* values,
                       fmpz* slopes);
