@@ -73,32 +73,52 @@ void RandomInteger(fmpz_t value, int bits, std::mt19937_64& rng, bool positive =
   if (!positive && rng() % 2 == 1) fmpz_neg(value, value);
 }
 
+struct AnySizeRow {
+  const char* name;
+  slong degree;
+  int bits;
+  int roots;
+  int root_bits;
+  std::uint64_t seed;
+  int iterations;  // 0: as many as the library chooses
+  int end_bits;    // > 0: the cofactor's two ends of this many bits instead
+  bool t236;       // times (x^2 - 2)(x^2 - 3)(x^2 - 6), which has roots modulo every prime
+  long digits;     // > 0: the line 1 1 -77...7 of this many digits instead of all the above
+};
+
 // One equation line of any size: `roots` planted factors b x - a with a, b
 // of up to `root_bits` bits, times a random cofactor that makes the degree
 // `degree`, its coefficients of up to `bits` bits (0 for -9..9), the leading
 // and constant ones non-zero.
-std::string AnySizeEquation(slong degree, int bits, int roots, int root_bits, std::uint64_t seed) {
-  std::mt19937_64 rng(seed);
+std::string AnySizeEquation(const AnySizeRow& row) {
+  if (row.digits > 0)
+    return "1 1 -" + std::string(static_cast<std::size_t>(row.digits), '7') + "\n";
+  std::mt19937_64 rng(row.seed);
   quelbrin::support::Polynomial poly;
   quelbrin::FmpzPoly cofactor;
   quelbrin::Fmpz c, d;
-  const slong cofactor_degree = degree - roots;
+  const slong cofactor_degree = row.degree - row.roots - (row.t236 ? 6 : 0);
   for (slong i = 0; i <= cofactor_degree; ++i) {
-    if (bits == 0) {
+    const bool end = i == 0 || i == cofactor_degree;
+    if (end && row.end_bits > 0) {
+      RandomInteger(c.v, row.end_bits, rng);
+    } else if (row.bits == 0) {
       fmpz_set_si(c.v, static_cast<slong>(rng() % 19) - 9);
     } else {
-      RandomInteger(c.v, bits, rng);
+      RandomInteger(c.v, row.bits, rng);
     }
-    if (fmpz_is_zero(c.v) && (i == 0 || i == cofactor_degree)) fmpz_one(c.v);
+    if (fmpz_is_zero(c.v) && end) fmpz_one(c.v);
     fmpz_poly_set_coeff_fmpz(cofactor.v, i, c.v);
   }
   poly.MultiplyBy(cofactor.v);
-  for (int r = 0; r < roots; ++r) {
+  if (row.t236)
+    for (slong square : {2, 3, 6}) poly.MultiplyByBinomial(2, -square);
+  for (int r = 0; r < row.roots; ++r) {
     // Times d x + c, that is, d x - (-c).
-    RandomInteger(c.v, root_bits, rng);
+    RandomInteger(c.v, row.root_bits, rng);
     if (fmpz_is_zero(c.v)) fmpz_one(c.v);
     fmpz_neg(c.v, c.v);
-    RandomInteger(d.v, root_bits, rng, true);
+    RandomInteger(d.v, row.root_bits, rng, true);
     if (fmpz_is_zero(d.v)) fmpz_one(d.v);
     poly.MultiplyByLinear(d.v, c.v);
   }
@@ -111,21 +131,25 @@ std::string AnySizeEquation(slong degree, int bits, int roots, int root_bits, st
   return line;
 }
 
-struct AnySizeRow {
-  const char* name;
-  slong degree;
-  int bits;
-  int roots;
-  int root_bits;
-  std::uint64_t seed;
-  int iterations;  // 0: as many as the library chooses
-};
-
+// The families whose time and memory should grow about linearly with the
+// line: the degree at small coefficients, the degree at long ends over
+// small coefficients, with roots modulo every prime that are no rational
+// root, and the length of one number.
 constexpr AnySizeRow kAnySizeRows[] = {
-    {"Degree10000Bits256Roots5", 10000, 256, 5, 64, 1, 5},
-    {"Degree100000Bits64Roots3", 100000, 64, 3, 32, 2, 3},
-    {"Degree1000000Small", 1000000, 0, 2, 8, 3, 1},
-    {"Degree10000NoRoot", 10000, 64, 0, 0, 4, 0},
+    {"Degree10000Bits256Roots5", 10000, 256, 5, 64, 1, 5, 0, false, 0},
+    {"Degree100000Bits64Roots3", 100000, 64, 3, 32, 2, 3, 0, false, 0},
+    {"Degree10000NoRoot", 10000, 64, 0, 0, 4, 0, 0, false, 0},
+    {"Degree10000Small", 10000, 0, 2, 8, 3, 0, 0, false, 0},
+    {"Degree100000Small", 100000, 0, 2, 8, 3, 0, 0, false, 0},
+    {"Degree1000000Small", 1000000, 0, 2, 8, 3, 1, 0, false, 0},
+    {"Degree1000T236Ends20000Bits", 1000, 0, 0, 0, 5, 1, 20000, true, 0},
+    {"Degree10000T236Ends20000Bits", 10000, 0, 0, 0, 5, 1, 20000, true, 0},
+    {"Degree100000T236Ends20000Bits", 100000, 0, 0, 0, 5, 1, 20000, true, 0},
+    {"LinearDigits10000", 1, 0, 0, 0, 0, 0, 0, false, 10000},
+    {"LinearDigits100000", 1, 0, 0, 0, 0, 0, 0, false, 100000},
+    {"LinearDigits1000000", 1, 0, 0, 0, 0, 0, 0, false, 1000000},
+    {"LinearDigits10000000", 1, 0, 0, 0, 0, 1, 0, false, 10000000},
+    {"LinearDigits100000000", 1, 0, 0, 0, 0, 1, 0, false, 100000000},
 };
 
 // A temporary file holding `text`, removed when the benchmark program ends.
@@ -218,9 +242,7 @@ void BM_RefusedRoots(benchmark::State& state) {
 void BM_AnySize(benchmark::State& state, const AnySizeRow& row) {
   static std::vector<std::unique_ptr<InputFile>> files(std::size(kAnySizeRows));
   const std::size_t index = static_cast<std::size_t>(&row - kAnySizeRows);
-  if (!files[index])
-    files[index] = std::make_unique<InputFile>(
-        AnySizeEquation(row.degree, row.bits, row.roots, row.root_bits, row.seed));
+  if (!files[index]) files[index] = std::make_unique<InputFile>(AnySizeEquation(row));
   RunOn(state, *files[index], {"--roots", "--any-size"}, 1);
 }
 
@@ -298,8 +320,7 @@ void RegisterAnySizeRows() {
 // Writes each any-size input to DIR/NAME.
 int WriteAnySizeInputs(const std::string& dir) {
   for (const AnySizeRow& row : kAnySizeRows) {
-    const std::string text =
-        AnySizeEquation(row.degree, row.bits, row.roots, row.root_bits, row.seed);
+    const std::string text = AnySizeEquation(row);
     const std::string path = dir + "/" + row.name;
     FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size() ||

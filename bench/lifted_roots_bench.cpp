@@ -131,6 +131,31 @@ void TimesQuadratics(Poly& poly, int count, flint_bitcnt_t bits, bool wide, std:
   }
 }
 
+// Times `count` random a x^2 + b x + c of `bits` bits, a > 0 and the
+// discriminant no square: about half of them have two roots modulo any
+// prime, none of them rational, and none of the product's shortcuts for
+// even polynomials applies.
+void TimesGeneralQuadratics(Poly& poly, int count, flint_bitcnt_t bits, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  FmpzPoly f;
+  Fmpz a, b, c, discriminant, t;
+  for (int i = 0; i < count; ++i) {
+    do {
+      RandomInteger(a.v, bits, rng, true);
+      RandomInteger(b.v, bits, rng, false);
+      RandomInteger(c.v, bits, rng, false);
+      fmpz_mul(discriminant.v, b.v, b.v);
+      fmpz_mul(t.v, a.v, c.v);
+      fmpz_submul_ui(discriminant.v, t.v, 4);
+    } while (fmpz_is_zero(a.v) || fmpz_is_zero(c.v) || fmpz_is_square(discriminant.v));
+    fmpz_poly_zero(f.v);
+    fmpz_poly_set_coeff_fmpz(f.v, 2, a.v);
+    fmpz_poly_set_coeff_fmpz(f.v, 1, b.v);
+    fmpz_poly_set_coeff_fmpz(f.v, 0, c.v);
+    fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
+  }
+}
+
 // Times c x^m - d with c and d random of `bits` bits, non-zero.
 void TimesBinomial(Poly& poly, slong m, flint_bitcnt_t bits, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
@@ -207,6 +232,8 @@ enum class Family {
   Unity5040TimesWide,
   Quadratics200,
   WideQuadratics200,
+  GeneralQuadratics200,
+  GeneralQuadratics1000,
   LinearHuge,
   CubicHuge,
   SparseBinomial,
@@ -255,6 +282,12 @@ void Build(Poly& poly, Family family) {
       break;
     case Family::WideQuadratics200:
       TimesQuadratics(poly, 200, 32, true, 12);
+      break;
+    case Family::GeneralQuadratics200:  // 200 of 128 bits
+      TimesGeneralQuadratics(poly, 200, 128, 26);
+      break;
+    case Family::GeneralQuadratics1000:  // 1000 of 32 bits
+      TimesGeneralQuadratics(poly, 1000, 32, 27);
       break;
     case Family::LinearHuge:  // x - d, d of 3 321 930 bits (10^6 digits)
       TimesBinomial(poly, 1, 3321930, 13);
@@ -356,6 +389,8 @@ constexpr Row kRows[] = {
     {"SmallFactors200", Family::SmallFactors200, true},
     {"Quadratics200", Family::Quadratics200, true},
     {"WideQuadratics200", Family::WideQuadratics200, true},
+    {"GeneralQuadratics200_128bit", Family::GeneralQuadratics200, true},
+    {"GeneralQuadratics1000_32bit", Family::GeneralQuadratics1000, false},
     {"Deg1M_Small", Family::Deg1M, false},
     {"Linear_1e6Digits", Family::LinearHuge, false},
     {"Cubic_1e6Digits", Family::CubicHuge, false},

@@ -174,10 +174,41 @@ bool RootCheck::DividesExactly(const fmpz_t a, const fmpz_t b) {
   return true;
 }
 
-bool ProveAll(const fmpz_poly_t s, ulong check_prime, const std::vector<BigFraction>& roots) {
+bool ProveAll(const fmpz_poly_t s, ulong check_prime, const std::vector<BigFraction>& roots,
+              const std::vector<FmpzPoly>& factors) {
   std::vector<const fmpq*> presumed;
   for (const BigFraction& root : roots) presumed.push_back(root.Value());
   RootCheck confirm(s, check_prime);
+  if (!factors.empty()) {
+    // The roots' b x - a and the factors are pairwise coprime, so their
+    // product divides s exactly when each of them does.
+    FmpzPoly g, quotient;
+    fmpz_poly_one(g.v);
+    if (!presumed.empty()) {
+      FmpqVec values(static_cast<slong>(presumed.size()));
+      for (std::size_t i = 0; i < presumed.size(); ++i)
+        fmpq_set(values.v + static_cast<slong>(i), presumed[i]);
+      fmpz_poly_product_roots_fmpq_vec(g.v, values.v, static_cast<slong>(presumed.size()));
+    }
+    // The factors multiplied in pairs, level by level, so that the product
+    // costs about as much as its last multiplication.
+    std::vector<FmpzPoly> level;
+    level.emplace_back(std::move(g));
+    for (const FmpzPoly& factor : factors) {
+      level.emplace_back();
+      fmpz_poly_set(level.back().v, factor.v);
+    }
+    while (level.size() > 1) {
+      std::vector<FmpzPoly> next;
+      for (std::size_t i = 0; i + 1 < level.size(); i += 2) {
+        next.emplace_back();
+        fmpz_poly_mul(next.back().v, level[i].v, level[i + 1].v);
+      }
+      if (level.size() % 2 == 1) next.push_back(std::move(level.back()));
+      level = std::move(next);
+    }
+    return fmpz_poly_divides(quotient.v, s, level[0].v) != 0;
+  }
   return presumed.size() >= kBatchRoots
              ? confirm.AllRoots(presumed)
              : std::all_of(presumed.begin(), presumed.end(),

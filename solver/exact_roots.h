@@ -66,8 +66,11 @@ class RootCheck {
   slong coefficient_bits_ = 0;   // the bits of R's longest one, with terms_
 };
 
-// Whether every one of the distinct `roots`, presumed roots of s, is one:
-// together when there are kBatchRoots of them or more, else each on its own.
-bool ProveAll(const fmpz_poly_t s, ulong check_prime, const std::vector<BigFraction>& roots);
+// Whether every one of the distinct `roots`, presumed roots of s, is one,
+// and every one of the distinct irreducible `factors`, presumed factors of
+// s, divides it: all together when there are factors or kBatchRoots roots
+// or more, else each root on its own.
+bool ProveAll(const fmpz_poly_t s, ulong check_prime, const std::vector<BigFraction>& roots,
+              const std::vector<FmpzPoly>& factors);
 
 }  // namespace quelbrin

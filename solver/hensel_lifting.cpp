@@ -14,6 +14,7 @@
 #include "solver/exact_roots.h"
 #include "solver/flint_handles.h"
 #include "solver/lift_evaluation.h"
+#include "solver/quadratic_factors.h"
 #include "solver/root_reconstruction.h"
 
 // Why every rational root is reached. The lifting prime p does not divide
@@ -35,7 +36,12 @@
 // fails the whole lifting runs again with each candidate proved where it is
 // met, so a wrong presumption costs time and never a root. That takes a
 // non-root that vanishes modulo a random 62-bit prime drawn after the
-// equation is known, and costs at most the lifting again.
+// equation is known, and costs at most the lifting again. A lift set aside
+// before the last precision, while presuming, is a root of an irreducible
+// quadratic factor of s, so no rational root (see quadratic_factors.cpp);
+// the factor is presumed from its remainder modulo the same prime and
+// proved with the presumed roots, and the lifting that runs again without
+// presuming sets nothing aside.
 //
 // The cost. At each doubling of the precision s and s' are evaluated at all
 // the open roots together (lift_evaluation.cpp picks the method by the
@@ -46,11 +52,19 @@
 // repeated squaring. A lift that already reconstructs to a root at a lower
 // precision is settled there, so a rational root costs the precision of its
 // own numerator and denominator, and only the lifts that are no rational
-// root reach the bound.
+// root reach the bound, save those of quadratic factors, which stop at a few
+// times the factor's height.
 
 namespace quelbrin {
 
 namespace {
+
+// Quadratic factors are sought from this degree of s on, at the precisions
+// that are at most 1 / kRecognitionReach of the last: one lattice reduction
+// costs about as much as a few hundred steps of Horner's rule at the same
+// precision.
+constexpr slong kRecognitionDegree = 32;
+constexpr flint_bitcnt_t kRecognitionReach = 2;
 
 // The rational roots of s among the lifts of `residues` modulo p, lifted all
 // together by Newton steps that double the precision; `exponents` runs from 1
@@ -76,6 +90,14 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
   RootCheck check(s, check_prime);
   LiftEvaluation evaluation(s);
   std::vector<char> plausible(static_cast<std::size_t>(total));
+  // Lifts of roots of quadratic factors are set aside where the lattice
+  // reduction that finds them, and the division that proves the factors,
+  // cost little beside the lifting still ahead. For a sparse s the lifting
+  // costs a few terms a step, where the quotient by the factors is dense.
+  QuadraticFactors quadratics(s, check_prime);
+  const bool recognise =
+      presume && fmpz_poly_degree(s) >= kRecognitionDegree && !evaluation.sparse();
+  const flint_bitcnt_t target_bits = fmpz_bits(bounds.target.v);
   for (std::size_t i = 0; i < exponents.size() && count > 0 && !check.Exhausted(); ++i) {
     fmpz_pow_ui(modulus.v, prime.v, exponents[i]);
     const bool step = i > 0;
@@ -114,13 +136,15 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
     // Many candidates are tried together first; if one of them is no root,
     // each is tried on its own.
     const bool all = !presume && batch.size() >= kBatchRoots && check.AllRoots(batch);
+    const bool try_factors =
+        recognise && !last && fmpz_bits(modulus.v) * kRecognitionReach <= target_bits;
     slong open = 0;
     for (slong j = 0; j < count; ++j) {
       fmpq* candidate = candidates.v + j;
       if (plausible[static_cast<std::size_t>(j)] &&
           (all || (presume ? check.VanishesModulo(candidate) : check.IsRoot(candidate)))) {
         found.emplace_back(candidate);
-      } else if (!last) {
+      } else if (!last && !(try_factors && quadratics.Presumes(roots.v + j, modulus.v))) {
         fmpz_swap(roots.v + open, roots.v + j);  // still open
         fmpz_swap(inverses.v + open, inverses.v + j);
         ++open;
@@ -129,7 +153,7 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
     count = open;
     fmpz_set(previous.v, modulus.v);
   }
-  if (presume && !ProveAll(s, check_prime, found)) return std::nullopt;
+  if (presume && !ProveAll(s, check_prime, found, quadratics.factors())) return std::nullopt;
   return found;
 }
 

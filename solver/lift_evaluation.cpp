@@ -5,6 +5,7 @@
 #include <flint/fmpz_mod_poly.h>
 #include <flint/fmpz_poly.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "solver/flint_handles.h"
@@ -20,6 +21,14 @@
 // number of points when the zeros are most of the coefficients (a x^m - d,
 // Q(x^k)). FLINT's remainder tree costs a few products of polynomials of the
 // full length, which only many points repay.
+//
+// The memory beyond s. The Montgomery form holds the residues of one block
+// of coefficients at a time, Horner's rule on FLINT integers reduces only
+// the coefficients at least as long as the modulus, and the remainder tree,
+// which holds s and s' reduced several times over, is taken only while s
+// reduced is no longer than s or 8 MiB. A long s of short coefficients at a
+// long modulus (the ends of 20 000 bits and the rest in -9..9) thus costs
+// time in proportion to its length times the modulus's, never memory.
 
 namespace quelbrin {
 
@@ -28,6 +37,9 @@ namespace {
 // Up to this many points, Horner's rule on FLINT integers rather than the
 // remainder tree, whatever the modulus.
 constexpr slong kFewPoints = 8;
+// The words of s reduced that the remainder tree may take whatever s's own
+// size: 2^20 words, 8 MiB.
+constexpr slong kTreeWords = slong{1} << 20;
 
 }  // namespace
 
@@ -38,13 +50,23 @@ LiftEvaluation::LiftEvaluation(const fmpz_poly_t s) : s_(s) {
     if (!fmpz_is_zero(s->coeffs + i)) support_.push_back(i);
   // Sparse when the non-zero terms are at most an eighth of the length.
   sparse_ = static_cast<slong>(support_.size()) * 8 <= length;
+  for (slong i = 0; i < length; ++i) words_ += static_cast<slong>(fmpz_size(s->coeffs + i)) + 1;
+}
+
+// The remainder tree holds s and its derivative reduced, a few times over,
+// so a long s of short coefficients would take many times its own size at a
+// long modulus: it is taken while s reduced is no longer than s itself or
+// kTreeWords, and Horner's rule, slower but in place, serves beyond.
+bool LiftEvaluation::TreeFits(const fmpz_t modulus) const {
+  const slong reduced = fmpz_poly_length(s_) * (static_cast<slong>(fmpz_size(modulus)) + 1);
+  return reduced <= std::max(kTreeWords, words_);
 }
 
 void LiftEvaluation::Evaluate(const fmpz_t modulus, const fmpz_t half, const fmpz* points,
                               slong count, fmpz* values, fmpz* slopes) {
   if (!sparse_ && HornerPays(count, modulus))
     EvaluateWithSlopes(s_, modulus, points, count, values, slopes);
-  else if (sparse_ || count <= kFewPoints)
+  else if (sparse_ || count <= kFewPoints || !TreeFits(modulus))
     EvaluateSparse(modulus, points, count, values, slopes);
   else
     EvaluateByTree(modulus, half, points, count, values, slopes);
@@ -56,16 +78,32 @@ void LiftEvaluation::Evaluate(const fmpz_t modulus, const fmpz_t half, const fmp
 // and a last gap to the exponent 0 with no coefficient.
 void LiftEvaluation::EvaluateSparse(const fmpz_t modulus, const fmpz* points, slong count,
                                     fmpz* values, fmpz* slopes) {
+  // The coefficients as they are, which each step's reduction takes care of,
+  // save those at least as long as the modulus, reduced once for all the
+  // points. No copy is longer than its coefficient, where residues of every
+  // coefficient would take the modulus's length each, negative small ones
+  // too.
   const std::size_t terms = support_.size();
-  FmpzVec reduced(static_cast<slong>(terms));
+  std::vector<const fmpz*> coefficient(terms);
+  slong long_ones = 0;
   for (std::size_t t = 0; t < terms; ++t)
-    fmpz_mod(reduced.v + t, s_->coeffs + support_[t], modulus);
+    if (fmpz_size(s_->coeffs + support_[t]) >= fmpz_size(modulus)) ++long_ones;
+  FmpzVec reduced(long_ones);
+  slong next_reduced = 0;
+  for (std::size_t t = 0; t < terms; ++t) {
+    const fmpz* c = s_->coeffs + support_[t];
+    if (fmpz_size(c) >= fmpz_size(modulus)) {
+      fmpz_mod(reduced.v + next_reduced, c, modulus);
+      c = reduced.v + next_reduced++;
+    }
+    coefficient[t] = c;
+  }
   Fmpz power, step, scaled, t;
   for (slong j = 0; j < count; ++j) {
     const fmpz* x = points + j;
     fmpz* v = values + j;
     fmpz* d = slopes + j;
-    fmpz_set(v, reduced.v + terms - 1);
+    fmpz_mod(v, coefficient[terms - 1], modulus);
     fmpz_zero(d);
     slong exponent = support_.back();
     slong gap = 0;  // the gap that `step` and `scaled` belong to
@@ -84,7 +122,7 @@ void LiftEvaluation::EvaluateSparse(const fmpz_t modulus, const fmpz* points, sl
       fmpz_addmul(t.v, v, scaled.v);
       fmpz_mod(d, t.v, modulus);
       fmpz_mul(t.v, v, step.v);
-      if (k > 0) fmpz_add(t.v, t.v, reduced.v + k - 1);
+      if (k > 0) fmpz_add(t.v, t.v, coefficient[k - 1]);
       fmpz_mod(v, t.v, modulus);
       exponent = next;
       if (k == 0) break;

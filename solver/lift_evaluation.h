@@ -24,9 +24,13 @@ class LiftEvaluation {
   void Evaluate(const fmpz_t modulus, const fmpz_t half, const fmpz* points, slong count,
                 fmpz* values, fmpz* slopes);
 
+  // Whether the non-zero terms are at most an eighth of the length.
+  bool sparse() const { return sparse_; }
+
  private:
   void EvaluateSparse(const fmpz_t modulus, const fmpz* points, slong count, fmpz* values,
                       fmpz* slopes);
+  bool TreeFits(const fmpz_t modulus) const;
   void EvaluateByTree(const fmpz_t modulus, const fmpz_t half, const fmpz* points, slong count,
                       fmpz* values, fmpz* slopes);
 
@@ -34,6 +38,7 @@ class LiftEvaluation {
   // The exponents of the non-zero coefficients, ascending.
   std::vector<slong> support_;
   bool sparse_;
+  slong words_ = 0;      // the words of s's coefficients, one more for each
   FmpzPoly derivative_;  // for the remainder tree only, once needed
 };
 

@@ -3,6 +3,7 @@
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -21,6 +22,9 @@ constexpr slong kHornerPoints = 32;
 // costs 2 w^2 word products, beyond this more than GMP's multiplication and
 // division.
 constexpr mp_size_t kHornerWords = 16;
+// The coefficients whose residues are held at once: 4096 of them take at
+// most 512 KiB at 16 words.
+constexpr slong kResidueBlock = 4096;
 
 // Arithmetic modulo an odd M of w words in Montgomery's form, R = 2^(64 w):
 // MulRedc gives a b R^-1 mod M, so a product with x R mod M is a product
@@ -120,20 +124,17 @@ inline __attribute__((always_inline)) void AddMod(ulong* a, const ulong* b, cons
   }
 }
 
-// Horner's rule for s and s' together at every point, one pass over the
-// residues (w words each, highest degree last); values and slopes receive
-// w words per point. `scaled` holds the points times R mod M.
+// Horner's rule for s and s' together at every point, continued over one
+// block of the residues (w words each, highest degree last): for each
+// coefficient c from the top, d <- d x + v and v <- v x + c. Values and
+// slopes hold w words per point, zero before the first block. `scaled`
+// holds the points times R mod M.
 inline __attribute__((always_inline)) void HornerWords(const ulong* residues, slong length,
                                                        const ulong* scaled, slong count,
                                                        const MontgomeryModulus& m, int w,
                                                        ulong* values, ulong* slopes, ulong* t) {
   const ulong* mod = m.words.data();
-  for (slong j = 0; j < count; ++j)
-    for (int l = 0; l < w; ++l) {
-      values[j * w + l] = residues[(length - 1) * w + l];
-      slopes[j * w + l] = 0;
-    }
-  for (slong i = length - 2; i >= 0; --i) {
+  for (slong i = length - 1; i >= 0; --i) {
     const ulong* c = residues + i * w;
     for (slong j = 0; j < count; ++j) {
       ulong* v = values + j * w;
@@ -172,34 +173,43 @@ bool HornerPays(slong count, const fmpz_t modulus) {
 }
 
 // Horner's rule on the residues of the coefficients, all the points in one
-// pass.
+// pass. The residues are made a block at a time, from the top, so that the
+// memory beyond the polynomial stays a block's whatever its length: a whole
+// copy of a long polynomial of small coefficients at w words each would be
+// many times the polynomial itself.
 void EvaluateWithSlopes(const fmpz_poly_t s, const fmpz_t modulus, const fmpz* points, slong count,
                         fmpz* values, fmpz* slopes) {
   const MontgomeryModulus m = MakeMontgomery(modulus);
   const int w = static_cast<int>(m.words.size());
   const slong length = fmpz_poly_length(s);
-  std::vector<ulong> residues(static_cast<std::size_t>(length * w));
+  const slong block = std::min(length, kResidueBlock);
+  std::vector<ulong> residues(static_cast<std::size_t>(block * w));
   Fmpz r;
-  if (w == 1) {
-    for (slong i = 0; i < length; ++i) residues[i] = fmpz_fdiv_ui(s->coeffs + i, m.words[0]);
-  } else {
-    for (slong i = 0; i < length; ++i) {
-      fmpz_mod(r.v, s->coeffs + i, modulus);
-      fmpz_get_ui_array(residues.data() + i * w, w, r.v);
-    }
-  }
   std::vector<ulong> scaled(static_cast<std::size_t>(count * w));
   for (slong j = 0; j < count; ++j) {
     fmpz_mul_2exp(r.v, points + j, static_cast<ulong>(64 * w));
     fmpz_mod(r.v, r.v, modulus);
     fmpz_get_ui_array(scaled.data() + j * w, w, r.v);
   }
-  std::vector<ulong> v(scaled.size()), d(scaled.size());
-  if (w <= kFixedHornerWords) {
-    kHornerFixed[w - 1](residues.data(), length, scaled.data(), count, m, v.data(), d.data());
-  } else {
-    std::vector<ulong> t(static_cast<std::size_t>(w + 2));
-    HornerWords(residues.data(), length, scaled.data(), count, m, w, v.data(), d.data(), t.data());
+  std::vector<ulong> v(scaled.size(), 0), d(scaled.size(), 0);
+  std::vector<ulong> t(static_cast<std::size_t>(w + 2));
+  for (slong high = length; high > 0; high -= block) {
+    // The coefficients low .. high - 1, the lowest first.
+    const slong low = std::max<slong>(0, high - block);
+    const fmpz* c = s->coeffs + low;
+    const slong n = high - low;
+    if (w == 1) {
+      for (slong i = 0; i < n; ++i) residues[i] = fmpz_fdiv_ui(c + i, m.words[0]);
+    } else {
+      for (slong i = 0; i < n; ++i) {
+        fmpz_mod(r.v, c + i, modulus);
+        fmpz_get_ui_array(residues.data() + i * w, w, r.v);
+      }
+    }
+    if (w <= kFixedHornerWords)
+      kHornerFixed[w - 1](residues.data(), n, scaled.data(), count, m, v.data(), d.data());
+    else
+      HornerWords(residues.data(), n, scaled.data(), count, m, w, v.data(), d.data(), t.data());
   }
   for (slong j = 0; j < count; ++j) {
     fmpz_set_ui_array(values + j, v.data() + j * w, w);
