@@ -1,14 +1,19 @@
 #include "console/any_size_line.h"
 
 #include <charconv>
+#include <new>
 
 #include "dialogue/entry_rules.h"
 #include "dialogue/number_text.h"
 #include "dialogue/texts.h"
+#include "solver/decimal_linear.h"
 
 namespace quelbrin {
 
 namespace {
+
+// More decimal digits than this may not fit a word.
+constexpr std::size_t kWordDigits = 18;
 
 // Above this capacity a line's coefficient store is given back at the next
 // line, so that one huge line does not hold its memory for the rest of the
@@ -20,7 +25,7 @@ constexpr std::size_t kKeptCapacity = 4096;
 void SetInteger(fmpz_t value, std::string& token, const SignedDigits& number) {
   const std::string_view digits = number.digits;
   // 18 digits fit a signed 64-bit word whatever they are.
-  if (digits.size() <= 18) {
+  if (digits.size() <= kWordDigits) {
     std::int64_t magnitude = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
     fmpz_set_si(value, number.negative ? -magnitude : magnitude);
@@ -59,6 +64,9 @@ void AnySizeLine::Begin() {
   }
   degree_taken_ = false;
   built_ = false;
+  long_numbers_[0].reset();
+  long_numbers_[1].reset();
+  linear_answer_.reset();
   verdict_ = Verdict::kBlank;
   control_column_ = 0;
 }
@@ -96,19 +104,64 @@ void AnySizeLine::Take(std::string& token, std::uint64_t column, std::uint64_t e
   // An fmpz of zero is a valid value, so a store that has grown holds only
   // values that ClearCoefficients may clear.
   coefficients_.push_back(0);
+  if (degree_ == 1 && number.digits.digits.size() > kWordDigits) {
+    // Kept as text for End, the token taken over rather than copied.
+    LongNumber& kept = long_numbers_[coefficients_.size() - 1].emplace();
+    kept.at = static_cast<std::size_t>(number.digits.digits.data() - token.data());
+    kept.length = number.digits.digits.size();
+    kept.negative = number.digits.negative;
+    kept.token.swap(token);
+    return;
+  }
   SetInteger(&coefficients_.back(), token, number.digits);
+}
+
+bool AnySizeLine::AnswerLinear() {
+  DecimalInteger numbers[2];
+  std::string short_texts[2];
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (long_numbers_[i]) {
+      const LongNumber& kept = *long_numbers_[i];
+      numbers[i] = {kept.negative, std::string_view(kept.token).substr(kept.at, kept.length)};
+    } else {
+      const fmpz* value = &coefficients_[i];
+      short_texts[i] = std::to_string(FLINT_ABS(fmpz_get_si(value)));
+      numbers[i] = {fmpz_sgn(value) < 0, short_texts[i]};
+    }
+  }
+  linear_answer_ = LinearRootText(numbers[0], numbers[1]);
+  if (!linear_answer_) return false;
+  linear_answer_->push_back('\n');
+  return true;
 }
 
 AnySizeLine::Verdict AnySizeLine::End() {
   // Where a degree is expected, Trim's empty text is not one.
   if (verdict_ == Verdict::kBlank && control_column_ != 0)
     Refuse(control_column_, kAnySizeLimits.bad_degree);
-  if (verdict_ != Verdict::kEquation || built_) return verdict_;
+  if (verdict_ != Verdict::kEquation || built_ || linear_answer_) return verdict_;
   if (coefficients_.size() != static_cast<std::size_t>(degree_) + 1) {
     // The degree was accepted, and the equation lacks numbers.
     message_ = MissingCoefficientsMessage(degree_);
     Refuse(end_column_, message_);
     return verdict_;
+  }
+  if (long_numbers_[0] || long_numbers_[1]) {
+    try {
+      if (AnswerLinear()) return verdict_;
+    } catch (const std::bad_alloc&) {
+      // The answer's text could not be made; the line is refused as a
+      // search that runs out of memory refuses it.
+      linear_answer_.reset();
+      Refuse(first_column_, kOutOfMemoryMessage);
+      return verdict_;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (!long_numbers_[i]) continue;
+      LongNumber& kept = *long_numbers_[i];
+      SetInteger(&coefficients_[i], kept.token,
+                 {kept.negative, std::string_view(kept.token).substr(kept.at, kept.length)});
+    }
   }
   const slong length = slong{degree_} + 1;
   fmpz_poly_fit_length(polynomial_, length);

@@ -4,6 +4,7 @@
 #include <flint/fmpz_poly.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ namespace quelbrin {
 // within the window's limits is refused exactly where RootsLine refuses it. As
 // there, a line whose tokens Trim all leaves empty is not blank, and is
 // refused where its degree should stand.
+//
+// A line of degree 1 with a number longer than a word and the other no
+// longer is answered from the numbers' decimal texts, in time linear in
+// their length (linear_answer()); every other line becomes a polynomial.
 //
 // Memory grows with the coefficients that have come, never with the degree a
 // line claims: "4000000000 1" and "1000000 1" hold one coefficient each.
@@ -63,13 +68,22 @@ class AnySizeLine {
   bool refused() const { return verdict_ == Verdict::kRefused; }
   // The column of the line's degree, once a number has come.
   std::uint64_t first_column() const { return first_column_; }
-  // The equation of a line judged kEquation, valid until the next Begin.
+  // The equation of a line judged kEquation, valid until the next Begin,
+  // unless linear_answer() holds its answer instead.
   const fmpz_poly_struct* polynomial() const { return polynomial_; }
+  // The answer of a line judged kEquation of degree 1 with a number longer
+  // than a word, made from the decimal texts (LinearRootText): the root's
+  // text and a line feed, which the caller may take; nullptr for any other
+  // line, whose polynomial() stands.
+  std::string* linear_answer() { return linear_answer_ ? &*linear_answer_ : nullptr; }
   // Valid until the next Begin.
   const Refusal& refusal() const { return refusal_; }
 
  private:
   void ClearCoefficients();
+  // Sets linear_answer() from the texts of a line of degree 1; false if
+  // both its numbers are long.
+  bool AnswerLinear();
 
   // The coefficients that have come, highest power first.
   std::vector<fmpz> coefficients_;
@@ -84,6 +98,17 @@ class AnySizeLine {
   std::uint64_t control_column_ = 0;
   Refusal refusal_;
   std::string message_;
+  // Of a line of degree 1: the tokens of its numbers longer than a word,
+  // taken as they came, and where their digits stand in them; such a
+  // number's coefficient is 0 until End needs its value.
+  struct LongNumber {
+    std::string token;
+    std::size_t at = 0;
+    std::size_t length = 0;
+    bool negative = false;
+  };
+  std::optional<LongNumber> long_numbers_[2];
+  std::optional<std::string> linear_answer_;
 };
 
 }  // namespace quelbrin

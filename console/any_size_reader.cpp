@@ -75,7 +75,12 @@ void AnySizeReader::WriteAnswer(std::uint64_t line) {
     // The answer is written only once it is whole, so that a search that
     // runs out of memory leaves no part of a line behind.
     std::string answer;
-    WithinMemory(line_.first_column(), [&] { answer = Answer(line_.polynomial()); });
+    WithinMemory(line_.first_column(), [&] {
+      if (std::string* linear = line_.linear_answer())
+        answer.swap(*linear);
+      else
+        answer = Answer(line_.polynomial());
+    });
     if (!line_.refused()) out_.Write(answer);
   }
   if (line_.refused()) WriteRefusedLine(line, line_.refusal());

@@ -192,6 +192,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 " + PowerOfTen(199999) + " -1\n",
                  "1/" + PowerOfTen(199999) + "\n",
                  {}},
+        // Degree 1 with a long number and a short one, answered from the
+        // digits: reduced by the short one's common divisor, signs and
+        // leading zeros as anywhere; both long, and a zero constant.
+        LineCase{"LongLinearEquations",
+                 "1 6 -" + PowerOfTen(30) + "\n1 -0004 +000" + PowerOfTen(30) + "\n1 " +
+                     PowerOfTen(20) + " " + PowerOfTen(21) + "\n1 -" + PowerOfTen(30) + " 0\n1 -" +
+                     PowerOfTen(30) + " -7\n",
+                 "5" + std::string(29, '0') + "/3\n" + "25" + std::string(28, '0') +
+                     "/1\n-10/1\n0\n-7/" + PowerOfTen(30) + "\n",
+                 {}},
         LineCase{"NoLineFeedAtTheEnd", "2 1 0 -1\n1 2 3", "1/1 -1/1\n-3/2\n", {}}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
@@ -301,11 +311,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "error\n-1/1\n",
                    {"-:1:3: " + std::string(kOutOfMemoryMessage), "1 line(s) were refused"},
                    kExitRefused},
-        // GMP or FLINT runs out on the number: the process ends, after the
-        // answers gathered before, whole, and names the line.
+        // GMP or FLINT runs out on the number, which a quadratic needs in
+        // binary: the process ends, after the answers gathered before,
+        // whole, and names the line.
         MemoryCase{"TheLibrariesRunOutAfterAThousandAnswers",
                    rlim_t{120000} << 10,
-                   Repeated("1 2 4\n", 1000) + "1 1 ",
+                   Repeated("1 2 4\n", 1000) + "2 1 0 ",
                    30,
                    "\n",
                    Repeated("-2/1\n", 1000),
