@@ -51,7 +51,9 @@
 // final precision, and the final exponent and every modulus come by
 // repeated squaring. A lift that already reconstructs to a root at a lower
 // precision is settled there, so a rational root costs the precision of its
-// own numerator and denominator, and only the lifts that are no rational
+// own numerator and denominator (beyond 2^16 bits, where each try costs a
+// half-gcd of that length, only at a degree whose evaluations outweigh
+// it; else at the last precision), and only the lifts that are no rational
 // root reach the bound, save those of quadratic factors, which stop at a few
 // times the factor's height.
 
@@ -65,6 +67,8 @@ namespace {
 // precision.
 constexpr slong kRecognitionDegree = 32;
 constexpr flint_bitcnt_t kRecognitionReach = 2;
+// Up to this precision every step tries to reconstruct the open lifts.
+constexpr flint_bitcnt_t kEarlyReconstructionBits = 1 << 16;
 
 // The rational roots of s among the lifts of `residues` modulo p, lifted all
 // together by Newton steps that double the precision; `exponents` runs from 1
@@ -103,6 +107,14 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
     const bool step = i > 0;
     if (step) evaluation.Evaluate(modulus.v, previous.v, roots.v, count, values.v, slopes.v);
     const bool last = i + 1 == exponents.size();
+    // Reconstruction before the last precision ends the lifts of roots of
+    // short height early, at the cost of a half-gcd of the modulus's length
+    // for each open root. That pays while the modulus is short or the next
+    // step's evaluation, n products at twice the length, outweighs it; at a
+    // low degree and a long modulus only the last precision is tried.
+    const flint_bitcnt_t bits = fmpz_bits(modulus.v);
+    const bool reconstruct = last || bits <= kEarlyReconstructionBits ||
+                             fmpz_poly_degree(s) >= 2 * static_cast<slong>(FLINT_BIT_COUNT(bits));
     std::vector<const fmpq*> batch;
     for (slong j = 0; j < count; ++j) {
       fmpz* root = roots.v + j;
@@ -130,7 +142,8 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
       }
       fmpq* candidate = candidates.v + j;
       plausible[static_cast<std::size_t>(j)] =
-          Reconstruct(candidate, root, modulus.v, bounds, last) && check.Plausible(candidate);
+          reconstruct && Reconstruct(candidate, root, modulus.v, bounds, last) &&
+          check.Plausible(candidate);
       if (plausible[static_cast<std::size_t>(j)]) batch.push_back(candidate);
     }
     // Many candidates are tried together first; if one of them is no root,
