@@ -80,30 +80,31 @@ void LiftEvaluation::EvaluateSparse(const fmpz_t modulus, const fmpz* points, sl
                                     fmpz* values, fmpz* slopes) {
   // The coefficients as they are, which each step's reduction takes care of,
   // save those at least as long as the modulus, reduced once for all the
-  // points. No copy is longer than its coefficient, where residues of every
-  // coefficient would take the modulus's length each, negative small ones
-  // too.
+  // points, in the order of the terms. No copy is longer than its
+  // coefficient, where residues of every coefficient would take the
+  // modulus's length each, negative small ones too.
   const std::size_t terms = support_.size();
-  std::vector<const fmpz*> coefficient(terms);
+  const auto is_long = [&](std::size_t t) {
+    return fmpz_size(s_->coeffs + support_[t]) >= fmpz_size(modulus);
+  };
   slong long_ones = 0;
   for (std::size_t t = 0; t < terms; ++t)
-    if (fmpz_size(s_->coeffs + support_[t]) >= fmpz_size(modulus)) ++long_ones;
+    if (is_long(t)) ++long_ones;
   FmpzVec reduced(long_ones);
-  slong next_reduced = 0;
-  for (std::size_t t = 0; t < terms; ++t) {
-    const fmpz* c = s_->coeffs + support_[t];
-    if (fmpz_size(c) >= fmpz_size(modulus)) {
-      fmpz_mod(reduced.v + next_reduced, c, modulus);
-      c = reduced.v + next_reduced++;
-    }
-    coefficient[t] = c;
-  }
+  for (std::size_t t = 0, r = 0; t < terms; ++t)
+    if (is_long(t)) fmpz_mod(reduced.v + r++, s_->coeffs + support_[t], modulus);
+  // The coefficient of term t, going down from the top, with `r` the
+  // reduced ones not yet passed.
+  const auto coefficient = [&](std::size_t t, slong& r) -> const fmpz* {
+    return is_long(t) ? reduced.v + --r : s_->coeffs + support_[t];
+  };
   Fmpz power, step, scaled, t;
   for (slong j = 0; j < count; ++j) {
     const fmpz* x = points + j;
     fmpz* v = values + j;
     fmpz* d = slopes + j;
-    fmpz_mod(v, coefficient[terms - 1], modulus);
+    slong r = long_ones;
+    fmpz_mod(v, coefficient(terms - 1, r), modulus);
     fmpz_zero(d);
     slong exponent = support_.back();
     slong gap = 0;  // the gap that `step` and `scaled` belong to
@@ -122,7 +123,7 @@ void LiftEvaluation::EvaluateSparse(const fmpz_t modulus, const fmpz* points, sl
       fmpz_addmul(t.v, v, scaled.v);
       fmpz_mod(d, t.v, modulus);
       fmpz_mul(t.v, v, step.v);
-      if (k > 0) fmpz_add(t.v, t.v, coefficient[k - 1]);
+      if (k > 0) fmpz_add(t.v, t.v, coefficient(k - 1, r));
       fmpz_mod(v, t.v, modulus);
       exponent = next;
       if (k == 0) break;

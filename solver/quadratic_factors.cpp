@@ -4,9 +4,11 @@
 #include <flint/fmpz_lll.h>
 #include <flint/fmpz_mat.h>
 #include <flint/fmpz_poly.h>
-#include <flint/nmod_poly.h>
+#include <flint/nmod.h>
+#include <flint/ulong_extras.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "solver/flint_handles.h"
 
@@ -44,7 +46,7 @@ constexpr flint_bitcnt_t kMargin = 12;
 }  // namespace
 
 QuadraticFactors::QuadraticFactors(const fmpz_poly_t s, ulong check_prime)
-    : s_(s), q_(check_prime), residues_(check_prime) {}
+    : s_(s), q_(check_prime) {}
 
 bool QuadraticFactors::Presumes(const fmpz_t root, const fmpz_t modulus) {
   const flint_bitcnt_t bits = fmpz_bits(modulus);
@@ -85,16 +87,29 @@ bool QuadraticFactors::Presumes(const fmpz_t root, const fmpz_t modulus) {
   return true;
 }
 
+// s modulo g and q by one pass from the top, with g made monic,
+// x^2 = -beta x - gamma: the remainder u x + v of the terms seen so far
+// becomes (v - u beta) x + (c - u gamma) with the next coefficient c.
 bool QuadraticFactors::DividesModulo(const fmpz_poly_t g) {
-  NmodPoly divisor(q_), remainder(q_);
-  fmpz_poly_get_nmod_poly(divisor.v, g);
-  if (nmod_poly_degree(divisor.v) != 2) return false;
-  if (!reduced_) {
-    fmpz_poly_get_nmod_poly(residues_.v, s_);
-    reduced_ = true;
+  nmod_t mod;
+  nmod_init(&mod, q_);
+  const ulong lead = fmpz_fdiv_ui(g->coeffs + 2, q_);
+  if (lead == 0) return false;
+  const ulong inverse = n_invmod(lead, q_);
+  const ulong beta = nmod_mul(fmpz_fdiv_ui(g->coeffs + 1, q_), inverse, mod);
+  const ulong gamma = nmod_mul(fmpz_fdiv_ui(g->coeffs + 0, q_), inverse, mod);
+  if (residues_.empty()) {
+    residues_.resize(static_cast<std::size_t>(fmpz_poly_length(s_)));
+    for (std::size_t i = 0; i < residues_.size(); ++i)
+      residues_[i] = fmpz_fdiv_ui(s_->coeffs + i, q_);
   }
-  nmod_poly_rem(remainder.v, residues_.v, divisor.v);
-  return nmod_poly_is_zero(remainder.v) != 0;
+  ulong u = 0, v = 0;
+  for (std::size_t i = residues_.size(); i-- > 0;) {
+    const ulong next_u = nmod_sub(v, nmod_mul(u, beta, mod), mod);
+    v = nmod_sub(residues_[i], nmod_mul(u, gamma, mod), mod);
+    u = next_u;
+  }
+  return u == 0 && v == 0;
 }
 
 }  // namespace quelbrin

@@ -10,7 +10,6 @@
 
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
-#include <flint/nmod_poly.h>
 
 #include <vector>
 
@@ -39,8 +38,7 @@ class QuadraticFactors {
 
   const fmpz_poly_struct* s_;
   ulong q_;
-  NmodPoly residues_;  // s modulo q, once needed
-  bool reduced_ = false;
+  std::vector<ulong> residues_;  // s modulo q, once needed
   std::vector<FmpzPoly> factors_;
 };
 
