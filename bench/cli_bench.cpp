@@ -145,6 +145,7 @@ constexpr AnySizeRow kAnySizeRows[] = {
     {"Degree1000T236Ends20000Bits", 1000, 0, 0, 0, 5, 1, 20000, true, 0},
     {"Degree10000T236Ends20000Bits", 10000, 0, 0, 0, 5, 1, 20000, true, 0},
     {"Degree100000T236Ends20000Bits", 100000, 0, 0, 0, 5, 1, 20000, true, 0},
+    {"Degree1000000T236Ends20000Bits", 1000000, 0, 0, 0, 5, 1, 20000, true, 0},
     {"LinearDigits10000", 1, 0, 0, 0, 0, 0, 0, false, 10000},
     {"LinearDigits100000", 1, 0, 0, 0, 0, 0, 0, false, 100000},
     {"LinearDigits1000000", 1, 0, 0, 0, 0, 0, 0, false, 1000000},
