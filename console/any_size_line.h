@@ -101,11 +101,13 @@ class AnySizeLine {
   // Of a line of degree 1: the tokens of its numbers longer than a word,
   // taken as they came, and where their digits stand in them; such a
   // number's coefficient is 0 until End needs its value.
+  // Without default member initialisers, so that std::optional may make
+  // one, value-initialised, inside this class's definition.
   struct LongNumber {
     std::string token;
-    std::size_t at = 0;
-    std::size_t length = 0;
-    bool negative = false;
+    std::size_t at;
+    std::size_t length;
+    bool negative;
   };
   std::optional<LongNumber> long_numbers_[2];
   std::optional<std::string> linear_answer_;
