@@ -221,185 +221,185 @@ Fmpz PrimeProduct(ulong low, ulong high) {
   return product;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lifted, LiftedFamilyTest,
-    testing::Values(
-        // Four terms over a length of 122, with 800-bit ends: the sparse
-        // evaluation at a modulus of many words.
-        Family{"SparseWide",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 TimesRandomLinear(p, 800, rng);
-                 TimesRandomBinomial(p, 121, 800, rng);
-               }},
-        // x^96 - 1 has up to 96 roots modulo p, lifted together through the
-        // sparse evaluation.
-        Family{"SparseManyResidues",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 p.MultiplyByBinomial(96, -1);
-                 TimesRandomBinomial(p, 5, 200, rng);
-                 p.ShiftLeft(1);
-               }},
-        // Coefficients of 20 000 bits at degree 3, one rational root.
-        Family{"CubicOfManyWords",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 TimesRandomLinear(p, 20000, rng);
-                 TimesRandomBinomial(p, 2, 20000, rng);
-               }},
-        // A sparse equation whose quotient by its root would be dense with
-        // long numbers: the root is proved by its exact value.
-        Family{"SparseProvedByValue",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 p.MultiplyByLinear(3, 2);
-                 TimesRandomBinomial(p, 100, 2000, rng);
-               }},
-        // Every prime of the first tier of screening divides the leading
-        // coefficient.
-        Family{"LeadOfEverySmallPrime",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 p.MultiplyByRandom(30, 8, rng);
-                 p.MultiplyByLinear(2, -1);
-                 p.MultiplyByLinear(PrimeProduct(64, 512).v, Fmpz(-1).v);
-               }},
-        // Roots that meet modulo every screening prime: those of T and of
-        // T(x + M), T = (x^2 - 2)(x^2 - 3)(x^2 - 6) (each prime sees a root
-        // of one factor) and M the product of the primes below 2 040; the
-        // lifting prime is drawn.
-        Family{"DoubleRootsAtEveryScreeningPrime",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 FmpzPoly t, shift, shifted;
-                 fmpz_poly_one(t.v);
-                 for (std::int32_t d : {2, 3, 6})
-                   fmpz_poly_mul(t.v, t.v, Polynomial({-d, 0, 1}).Get());
-                 fmpz_poly_set_coeff_fmpz(shift.v, 0, PrimeProduct(3, 2040).v);
-                 fmpz_poly_set_coeff_si(shift.v, 1, 1);
-                 fmpz_poly_compose(shifted.v, t.v, shift.v);
-                 p.MultiplyBy(t.v);
-                 p.MultiplyBy(shifted.v);
-                 Fmpz u, v;
-                 support::RandomInteger(u.v, 32, rng, false);
-                 support::RandomInteger(v.v, 32, rng, false);
-                 fmpz_add_ui(u.v, u.v, 1);
-                 fmpz_add_ui(v.v, v.v, 1);
-                 fmpz_pow_ui(u.v, u.v, 12);
-                 fmpz_pow_ui(v.v, v.v, 12);
-                 fmpz_neg(u.v, u.v);
-                 FmpzPoly binomial;  // (v x)^12 - u^12
-                 fmpz_poly_set_coeff_fmpz(binomial.v, 12, v.v);
-                 fmpz_poly_set_coeff_fmpz(binomial.v, 0, u.v);
-                 p.MultiplyBy(binomial.v);
-               }},
-        // Q(x^2) and Q(x^3), solved through Q: quadratics a x^2 - d of 64
-        // bits, two of them with rational roots, and a cubic in x^3 with
-        // one root that is a cube and one that is not.
-        Family{"EvenThroughQuadratics",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 for (int i = 0; i < 12; ++i) {
-                   Fmpz a, d;
-                   support::RandomInteger(a.v, 64, rng, false);
-                   support::RandomInteger(d.v, 64, rng, false);
-                   fmpz_add_ui(a.v, a.v, 1);
-                   if (i == 0) fmpz_set(d.v, a.v);  // a (x^2 - 1)
-                   FmpzPoly f;
-                   fmpz_poly_set_coeff_fmpz(f.v, 2, a.v);
-                   fmpz_neg(d.v, d.v);
-                   fmpz_poly_set_coeff_fmpz(f.v, 0, d.v);
-                   p.MultiplyBy(f.v);
-                 }
-                 p.MultiplyBy(Polynomial({-4, 0, 9}));
-                 p.MultiplyBy(Polynomial({1, 0, 0, 0, 1}));
-               }},
-        Family{"OddThroughCubics",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 Polynomial q({27, 8});  // 8 y + 27: y = -27/8 = (-3/2)^3
-                 q.MultiplyBy(Polynomial({-5, 1}));
-                 q.MultiplyByRandom(3, 40, rng);
-                 FmpzPoly cube;
-                 fmpz_poly_set_coeff_si(cube.v, 3, 1);
-                 fmpz_poly_compose(p.Get(), q.Get(), cube.v);
-               }},
-        // Irreducible quadratic factors, whose roots modulo p are set
-        // aside before the last precision, beside reducible ones and
-        // rational roots, at a degree where they are sought.
-        Family{"QuadraticFactorsSetAside",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 for (int i = 0; i < 16; ++i) {
-                   Polynomial q;
-                   q.MultiplyByRandom(2, 32, rng);
-                   p.MultiplyBy(q);
-                 }
-                 p.MultiplyBy(Polynomial({-15, 7, 2}));  // (2x - 3)(x + 5)
-                 for (int i = 0; i < 3; ++i) TimesRandomLinear(p, 40, rng);
-                 p.MultiplyBy(Polynomial({-2, 0, 1}));
-                 p.MultiplyBy(Polynomial({-3, 0, 1}));
-                 p.MultiplyBy(Polynomial({-6, 0, 1}));
-               }},
-        // The same at long ends over small coefficients, whose last
-        // precision is far beyond the factors' height.
-        Family{"QuadraticFactorsAtLongEnds",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 p.MultiplyBy(Polynomial({-2, 0, 1}));
-                 p.MultiplyBy(Polynomial({-3, 0, 1}));
-                 p.MultiplyBy(Polynomial({-6, 0, 1}));
-                 p.MultiplyBy(Polynomial({5, -1, 3}));
-                 Polynomial c;
-                 c.MultiplyByRandom(40, 4, rng);
-                 support::RandomInteger(fmpz_poly_lead(c.Get()), 3000, rng, false);
-                 fmpz_add_ui(fmpz_poly_lead(c.Get()), fmpz_poly_lead(c.Get()), 1);
-                 support::RandomInteger(c.Get()->coeffs, 3000, rng, true);
-                 fmpz_add_ui(c.Get()->coeffs, c.Get()->coeffs, 1);
-                 p.MultiplyBy(c);
-                 TimesRandomLinear(p, 1000, rng);
-               }},
-        // A dense equation of 3 000-bit coefficients with a few roots.
-        Family{"DenseOfManyWords",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 for (int i = 0; i < 3; ++i) TimesRandomLinear(p, 3000, rng);
-                 p.MultiplyByRandom(40, 3000, rng);
-               }},
-        // Long powers of short factors, beside an irreducible square and
-        // simple factors: the squarefree part from its factorisation modulo
-        // word primes.
-        Family{"LongPowersOfShortFactors",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 TimesPowerOfRandomLinear(p, 60, 64, rng);
-                 TimesPowerOfRandomLinear(p, 40, 32, rng);
-                 FmpzPoly square;
-                 fmpz_poly_pow(square.v, Polynomial({-2, 0, 1}).Get(), 2);
-                 p.MultiplyBy(square.v);
-                 TimesRandomLinear(p, 16, rng);
-                 p.MultiplyByRandom(3, 20, rng);
-               }},
-        Family{
-            "PowerOfOneLinear",
-            [](Polynomial& p, std::mt19937_64& rng) { TimesPowerOfRandomLinear(p, 150, 64, rng); }},
-        // A square of long coefficients: too long for the modular
-        // factorisation's budget, so the exact gcd.
-        Family{"SquareOfLongFactor",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 Polynomial f;
-                 f.MultiplyByRandom(4, 400, rng);
-                 TimesRandomLinear(f, 400, rng);
-                 FmpzPoly square;
-                 fmpz_poly_pow(square.v, f.Get(), 2);
-                 p.MultiplyBy(square.v);
-                 TimesRandomLinear(p, 30, rng);
-               }},
-        // Powers under a long content and a negative leading coefficient:
-        // both divided out before the squarefree part.
-        Family{"PowersUnderAContent",
-               [](Polynomial& p, std::mt19937_64& rng) {
-                 TimesPowerOfRandomLinear(p, 40, 48, rng);
-                 FmpzPoly square;
-                 fmpz_poly_pow(square.v, Polynomial({1, 0, 1}).Get(), 2);
-                 p.MultiplyBy(square.v);
-                 TimesRandomLinear(p, 20, rng);
-                 Fmpz c;
-                 support::RandomInteger(c.v, 100, rng, false);
-                 fmpz_add_ui(c.v, c.v, 2);
-                 fmpz_neg(c.v, c.v);
-                 fmpz_poly_scalar_mul_fmpz(p.Get(), p.Get(), c.v);
-               }}),
-    [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+// Irreducible quadratic factors, whose roots modulo p are set aside before
+// the last precision, beside a reducible one and rational roots, at a
+// degree where they are sought.
+void TimesQuadraticFactors(Polynomial& p, std::mt19937_64& rng) {
+  for (int i = 0; i < 16; ++i) {
+    Polynomial q;
+    q.MultiplyByRandom(2, 32, rng);
+    p.MultiplyBy(q);
+  }
+  p.MultiplyBy(Polynomial({-15, 7, 2}));  // (2x - 3)(x + 5)
+  for (int i = 0; i < 3; ++i) TimesRandomLinear(p, 40, rng);
+  for (std::int32_t d : {2, 3, 6}) p.MultiplyBy(Polynomial({-d, 0, 1}));
+}
+
+// Quadratic factors at long ends over small coefficients, whose last
+// precision is far beyond the factors' height.
+void TimesQuadraticFactorsAtLongEnds(Polynomial& p, std::mt19937_64& rng) {
+  for (std::int32_t d : {2, 3, 6}) p.MultiplyBy(Polynomial({-d, 0, 1}));
+  p.MultiplyBy(Polynomial({5, -1, 3}));
+  Polynomial c;
+  c.MultiplyByRandom(40, 4, rng);
+  support::RandomInteger(fmpz_poly_lead(c.Get()), 3000, rng, false);
+  fmpz_add_ui(fmpz_poly_lead(c.Get()), fmpz_poly_lead(c.Get()), 1);
+  support::RandomInteger(c.Get()->coeffs, 3000, rng, true);
+  fmpz_add_ui(c.Get()->coeffs, c.Get()->coeffs, 1);
+  p.MultiplyBy(c);
+  TimesRandomLinear(p, 1000, rng);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifted, LiftedFamilyTest,
+                         testing::Values(
+                             // Four terms over a length of 122, with 800-bit ends: the sparse
+                             // evaluation at a modulus of many words.
+                             Family{"SparseWide",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesRandomLinear(p, 800, rng);
+                                      TimesRandomBinomial(p, 121, 800, rng);
+                                    }},
+                             // x^96 - 1 has up to 96 roots modulo p, lifted together through the
+                             // sparse evaluation.
+                             Family{"SparseManyResidues",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      p.MultiplyByBinomial(96, -1);
+                                      TimesRandomBinomial(p, 5, 200, rng);
+                                      p.ShiftLeft(1);
+                                    }},
+                             // Coefficients of 20 000 bits at degree 3, one rational root.
+                             Family{"CubicOfManyWords",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesRandomLinear(p, 20000, rng);
+                                      TimesRandomBinomial(p, 2, 20000, rng);
+                                    }},
+                             // A sparse equation whose quotient by its root would be dense with
+                             // long numbers: the root is proved by its exact value.
+                             Family{"SparseProvedByValue",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      p.MultiplyByLinear(3, 2);
+                                      TimesRandomBinomial(p, 100, 2000, rng);
+                                    }},
+                             // Every prime of the first tier of screening divides the leading
+                             // coefficient.
+                             Family{"LeadOfEverySmallPrime",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      p.MultiplyByRandom(30, 8, rng);
+                                      p.MultiplyByLinear(2, -1);
+                                      p.MultiplyByLinear(PrimeProduct(64, 512).v, Fmpz(-1).v);
+                                    }},
+                             // Roots that meet modulo every screening prime: those of T and of
+                             // T(x + M), T = (x^2 - 2)(x^2 - 3)(x^2 - 6) (each prime sees a root
+                             // of one factor) and M the product of the primes below 2 040; the
+                             // lifting prime is drawn.
+                             Family{"DoubleRootsAtEveryScreeningPrime",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      FmpzPoly t, shift, shifted;
+                                      fmpz_poly_one(t.v);
+                                      for (std::int32_t d : {2, 3, 6})
+                                        fmpz_poly_mul(t.v, t.v, Polynomial({-d, 0, 1}).Get());
+                                      fmpz_poly_set_coeff_fmpz(shift.v, 0, PrimeProduct(3, 2040).v);
+                                      fmpz_poly_set_coeff_si(shift.v, 1, 1);
+                                      fmpz_poly_compose(shifted.v, t.v, shift.v);
+                                      p.MultiplyBy(t.v);
+                                      p.MultiplyBy(shifted.v);
+                                      Fmpz u, v;
+                                      support::RandomInteger(u.v, 32, rng, false);
+                                      support::RandomInteger(v.v, 32, rng, false);
+                                      fmpz_add_ui(u.v, u.v, 1);
+                                      fmpz_add_ui(v.v, v.v, 1);
+                                      fmpz_pow_ui(u.v, u.v, 12);
+                                      fmpz_pow_ui(v.v, v.v, 12);
+                                      fmpz_neg(u.v, u.v);
+                                      FmpzPoly binomial;  // (v x)^12 - u^12
+                                      fmpz_poly_set_coeff_fmpz(binomial.v, 12, v.v);
+                                      fmpz_poly_set_coeff_fmpz(binomial.v, 0, u.v);
+                                      p.MultiplyBy(binomial.v);
+                                    }},
+                             // Q(x^2) and Q(x^3), solved through Q: quadratics a x^2 - d of 64
+                             // bits, two of them with rational roots, and a cubic in x^3 with
+                             // one root that is a cube and one that is not.
+                             Family{"EvenThroughQuadratics",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      for (int i = 0; i < 12; ++i) {
+                                        Fmpz a, d;
+                                        support::RandomInteger(a.v, 64, rng, false);
+                                        support::RandomInteger(d.v, 64, rng, false);
+                                        fmpz_add_ui(a.v, a.v, 1);
+                                        if (i == 0) fmpz_set(d.v, a.v);  // a (x^2 - 1)
+                                        FmpzPoly f;
+                                        fmpz_poly_set_coeff_fmpz(f.v, 2, a.v);
+                                        fmpz_neg(d.v, d.v);
+                                        fmpz_poly_set_coeff_fmpz(f.v, 0, d.v);
+                                        p.MultiplyBy(f.v);
+                                      }
+                                      p.MultiplyBy(Polynomial({-4, 0, 9}));
+                                      p.MultiplyBy(Polynomial({1, 0, 0, 0, 1}));
+                                    }},
+                             Family{"OddThroughCubics",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      Polynomial q({27, 8});  // 8 y + 27: y = -27/8 = (-3/2)^3
+                                      q.MultiplyBy(Polynomial({-5, 1}));
+                                      q.MultiplyByRandom(3, 40, rng);
+                                      FmpzPoly cube;
+                                      fmpz_poly_set_coeff_si(cube.v, 3, 1);
+                                      fmpz_poly_compose(p.Get(), q.Get(), cube.v);
+                                    }},
+                             Family{"QuadraticFactorsSetAside", TimesQuadraticFactors},
+                             Family{"QuadraticFactorsAtLongEnds", TimesQuadraticFactorsAtLongEnds},
+                             // A dense equation of 3 000-bit coefficients with a few roots.
+                             Family{"DenseOfManyWords",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      for (int i = 0; i < 3; ++i) TimesRandomLinear(p, 3000, rng);
+                                      p.MultiplyByRandom(40, 3000, rng);
+                                    }},
+                             // Long powers of short factors, beside an irreducible square and
+                             // simple factors: the squarefree part from its factorisation modulo
+                             // word primes.
+                             Family{"LongPowersOfShortFactors",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesPowerOfRandomLinear(p, 60, 64, rng);
+                                      TimesPowerOfRandomLinear(p, 40, 32, rng);
+                                      FmpzPoly square;
+                                      fmpz_poly_pow(square.v, Polynomial({-2, 0, 1}).Get(), 2);
+                                      p.MultiplyBy(square.v);
+                                      TimesRandomLinear(p, 16, rng);
+                                      p.MultiplyByRandom(3, 20, rng);
+                                    }},
+                             Family{"PowerOfOneLinear",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesPowerOfRandomLinear(p, 150, 64, rng);
+                                    }},
+                             // A square of long coefficients: too long for the modular
+                             // factorisation's budget, so the exact gcd.
+                             Family{"SquareOfLongFactor",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      Polynomial f;
+                                      f.MultiplyByRandom(4, 400, rng);
+                                      TimesRandomLinear(f, 400, rng);
+                                      FmpzPoly square;
+                                      fmpz_poly_pow(square.v, f.Get(), 2);
+                                      p.MultiplyBy(square.v);
+                                      TimesRandomLinear(p, 30, rng);
+                                    }},
+                             // Powers under a long content and a negative leading coefficient:
+                             // both divided out before the squarefree part.
+                             Family{"PowersUnderAContent",
+                                    [](Polynomial& p, std::mt19937_64& rng) {
+                                      TimesPowerOfRandomLinear(p, 40, 48, rng);
+                                      FmpzPoly square;
+                                      fmpz_poly_pow(square.v, Polynomial({1, 0, 1}).Get(), 2);
+                                      p.MultiplyBy(square.v);
+                                      TimesRandomLinear(p, 20, rng);
+                                      Fmpz c;
+                                      support::RandomInteger(c.v, 100, rng, false);
+                                      fmpz_add_ui(c.v, c.v, 2);
+                                      fmpz_neg(c.v, c.v);
+                                      fmpz_poly_scalar_mul_fmpz(p.Get(), p.Get(), c.v);
+                                    }}),
+                         [](const testing::TestParamInfo<Family>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct KnownAnswer {
   const char* name;
