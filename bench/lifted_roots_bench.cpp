@@ -131,6 +131,18 @@ void TimesQuadratics(Poly& poly, int count, flint_bitcnt_t bits, bool wide, std:
   }
 }
 
+// A random integer of exactly `bits` bits, of either sign, made a word at a
+// time in one array: RandomInteger's shifts would cost the square of the
+// length.
+void RandomLongInteger(fmpz_t value, flint_bitcnt_t bits, std::mt19937_64& rng) {
+  std::vector<ulong> words((bits + 63) / 64);
+  for (ulong& word : words) word = rng();
+  fmpz_set_ui_array(value, words.data(), static_cast<slong>(words.size()));
+  fmpz_fdiv_r_2exp(value, value, bits);
+  fmpz_setbit(value, bits - 1);
+  if (rng() % 2 == 1) fmpz_neg(value, value);
+}
+
 // Times `count` random a x^2 + b x + c of `bits` bits, a > 0 and the
 // discriminant no square: about half of them have two roots modulo any
 // prime, none of them rational, and none of the product's shortcuts for
@@ -234,6 +246,7 @@ enum class Family {
   WideQuadratics200,
   GeneralQuadratics200,
   GeneralQuadratics1000,
+  Deg36Huge,
   LinearHuge,
   CubicHuge,
   SparseBinomial,
@@ -289,6 +302,18 @@ void Build(Poly& poly, Family family) {
     case Family::GeneralQuadratics1000:  // 1000 of 32 bits
       TimesGeneralQuadratics(poly, 1000, 32, 27);
       break;
+    case Family::Deg36Huge: {  // a root of 32 bits times degree 35 of 10^7-bit coefficients
+      TimesPlantedRoots(poly, 1, 32, 28);
+      std::mt19937_64 rng(29);
+      FmpzPoly f;
+      Fmpz c;
+      for (slong i = 0; i <= 35; ++i) {
+        RandomLongInteger(c.v, 10000000, rng);
+        fmpz_poly_set_coeff_fmpz(f.v, i, c.v);
+      }
+      fmpz_poly_mul(poly.Get(), poly.Get(), f.v);
+      break;
+    }
     case Family::LinearHuge:  // x - d, d of 3 321 930 bits (10^6 digits)
       TimesBinomial(poly, 1, 3321930, 13);
       fmpz_one(poly.Get()->coeffs + 1);
@@ -391,6 +416,7 @@ constexpr Row kRows[] = {
     {"WideQuadratics200", Family::WideQuadratics200, true},
     {"GeneralQuadratics200_128bit", Family::GeneralQuadratics200, true},
     {"GeneralQuadratics1000_32bit", Family::GeneralQuadratics1000, false},
+    {"Deg36_1e7bit_1root", Family::Deg36Huge, false},
     {"Deg1M_Small", Family::Deg1M, false},
     {"Linear_1e6Digits", Family::LinearHuge, false},
     {"Cubic_1e6Digits", Family::CubicHuge, false},
