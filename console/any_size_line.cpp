@@ -12,9 +12,6 @@ namespace quelbrin {
 
 namespace {
 
-// More decimal digits than this may not fit a word.
-constexpr std::size_t kWordDigits = 18;
-
 // Above this capacity a line's coefficient store is given back at the next
 // line, so that one huge line does not hold its memory for the rest of the
 // input.
@@ -24,7 +21,6 @@ constexpr std::size_t kKeptCapacity = 4096;
 // digits. GMP converts long texts in subquadratic time.
 void SetInteger(fmpz_t value, std::string& token, const SignedDigits& number) {
   const std::string_view digits = number.digits;
-  // 18 digits fit a signed 64-bit word whatever they are.
   if (digits.size() <= kWordDigits) {
     std::int64_t magnitude = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);

@@ -20,9 +20,6 @@ namespace {
 
 using u128 = unsigned __int128;
 
-// At most 18 decimal digits fit a word whatever they are.
-constexpr std::size_t kWordDigits = 18;
-
 std::string_view Significant(std::string_view digits) {
   const std::size_t first = digits.find_first_not_of('0');
   return first == std::string_view::npos ? std::string_view() : digits.substr(first);

@@ -5,11 +5,16 @@
 // length, where converting it to binary and its root back would cost
 // several multiplications of its full length.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quelbrin {
+
+// At most this many decimal digits fit a signed 64-bit word, whatever they
+// are.
+inline constexpr std::size_t kWordDigits = 18;
 
 // A signed integer in decimal: its sign and its ASCII digits, leading zeros
 // allowed, at least one digit.

@@ -115,18 +115,36 @@ bool RootCheck::VanishesModulo(const fmpq_t candidate) {
   return value == 0;
 }
 
-bool RootCheck::AllRoots(const std::vector<const fmpq*>& candidates) {
-  FmpzPoly g, q;
-  // FLINT multiplies the factors out as a balanced tree; it takes the
-  // fractions side by side, and copying them costs far less than the product.
+bool RootCheck::AllRoots(const std::vector<const fmpq*>& candidates,
+                         const std::vector<FmpzPoly>& factors) {
+  // The candidates' b x - a and the factors, multiplied in pairs, level by
+  // level, so that the product costs about as much as its last
+  // multiplication; FLINT multiplies the candidates out as a balanced tree
+  // itself, taking the fractions side by side, and copying them costs far
+  // less than the product.
+  std::vector<FmpzPoly> level(1);
   const slong count = static_cast<slong>(candidates.size());
   {
     FmpqVec roots(count);
     for (slong i = 0; i < count; ++i)
       fmpq_set(roots.v + i, candidates[static_cast<std::size_t>(i)]);
-    fmpz_poly_product_roots_fmpq_vec(g.v, roots.v, count);
+    fmpz_poly_product_roots_fmpq_vec(level[0].v, roots.v, count);
   }
-  if (!fmpz_poly_divides(q.v, rest_, g.v)) return false;
+  for (const FmpzPoly& factor : factors) {
+    level.emplace_back();
+    fmpz_poly_set(level.back().v, factor.v);
+  }
+  while (level.size() > 1) {
+    std::vector<FmpzPoly> next;
+    for (std::size_t i = 0; i + 1 < level.size(); i += 2) {
+      next.emplace_back();
+      fmpz_poly_mul(next.back().v, level[i].v, level[i + 1].v);
+    }
+    if (level.size() % 2 == 1) next.push_back(std::move(level.back()));
+    level = std::move(next);
+  }
+  FmpzPoly q;
+  if (!fmpz_poly_divides(q.v, rest_, level[0].v)) return false;
   Replace(q.v);
   return true;
 }
@@ -179,38 +197,8 @@ bool ProveAll(const fmpz_poly_t s, ulong check_prime, const std::vector<BigFract
   std::vector<const fmpq*> presumed;
   for (const BigFraction& root : roots) presumed.push_back(root.Value());
   RootCheck confirm(s, check_prime);
-  if (!factors.empty()) {
-    // The roots' b x - a and the factors are pairwise coprime, so their
-    // product divides s exactly when each of them does.
-    FmpzPoly g, quotient;
-    fmpz_poly_one(g.v);
-    if (!presumed.empty()) {
-      FmpqVec values(static_cast<slong>(presumed.size()));
-      for (std::size_t i = 0; i < presumed.size(); ++i)
-        fmpq_set(values.v + static_cast<slong>(i), presumed[i]);
-      fmpz_poly_product_roots_fmpq_vec(g.v, values.v, static_cast<slong>(presumed.size()));
-    }
-    // The factors multiplied in pairs, level by level, so that the product
-    // costs about as much as its last multiplication.
-    std::vector<FmpzPoly> level;
-    level.emplace_back(std::move(g));
-    for (const FmpzPoly& factor : factors) {
-      level.emplace_back();
-      fmpz_poly_set(level.back().v, factor.v);
-    }
-    while (level.size() > 1) {
-      std::vector<FmpzPoly> next;
-      for (std::size_t i = 0; i + 1 < level.size(); i += 2) {
-        next.emplace_back();
-        fmpz_poly_mul(next.back().v, level[i].v, level[i + 1].v);
-      }
-      if (level.size() % 2 == 1) next.push_back(std::move(level.back()));
-      level = std::move(next);
-    }
-    return fmpz_poly_divides(quotient.v, s, level[0].v) != 0;
-  }
-  return presumed.size() >= kBatchRoots
-             ? confirm.AllRoots(presumed)
+  return presumed.size() >= kBatchRoots || !factors.empty()
+             ? confirm.AllRoots(presumed, factors)
              : std::all_of(presumed.begin(), presumed.end(),
                            [&](const fmpq* root) { return confirm.Proves(root); });
 }

@@ -47,9 +47,13 @@ class RootCheck {
   // Whether R(a/b) is zero modulo the check prime.
   bool VanishesModulo(const fmpq_t candidate);
 
-  // Whether every one of the distinct plausible `candidates` is a root of R;
-  // if so, they are all divided out.
-  bool AllRoots(const std::vector<const fmpq*>& candidates);
+  // Whether every one of the distinct plausible `candidates` is a root of R
+  // and every one of the distinct irreducible `factors` (none of degree 1)
+  // divides it; if so, they are all divided out. The candidates' b x - a and
+  // the factors are pairwise coprime, so their product divides R exactly
+  // when each of them does.
+  bool AllRoots(const std::vector<const fmpq*>& candidates,
+                const std::vector<FmpzPoly>& factors = {});
 
  private:
   void Replace(fmpz_poly_t quotient);

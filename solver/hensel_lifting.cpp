@@ -149,8 +149,7 @@ std::optional<std::vector<BigFraction>> LiftRoots(const std::vector<ulong>& resi
     // Many candidates are tried together first; if one of them is no root,
     // each is tried on its own.
     const bool all = !presume && batch.size() >= kBatchRoots && check.AllRoots(batch);
-    const bool try_factors =
-        recognise && !last && fmpz_bits(modulus.v) * kRecognitionReach <= target_bits;
+    const bool try_factors = recognise && !last && bits * kRecognitionReach <= target_bits;
     slong open = 0;
     for (slong j = 0; j < count; ++j) {
       fmpq* candidate = candidates.v + j;

@@ -97,6 +97,11 @@ bool ThroughPowerPays(const fmpz_poly_t poly, ulong k) {
   return k > 2 || fmpz_bits(RootBounds(poly).target.v) > kLowPrecision;
 }
 
+// The order in which screened primes are tried for lifting.
+bool FewerRoots(const ScreenedPrime& a, const ScreenedPrime& b) {
+  return a.roots.size() < b.roots.size();
+}
+
 // `poly` divided by its content, with a positive leading coefficient. The
 // content is sought from gcd(a_n, a_0) on, which is 1 for most equations,
 // so that it mostly costs one gcd: from the top down, the running gcd of a
@@ -149,19 +154,14 @@ std::vector<BigFraction> FindRationalRootsLifted(const fmpz_poly_t poly,
     if (tier > 0 && !WidenScreening(screened, fmpz_poly_degree(p.v))) break;
     std::vector<ScreenedPrime> more = Screen(p.v, rng, tier);
     if (!more.empty() && more.back().roots.empty()) return roots;
-    std::stable_sort(more.begin(), more.end(), [](const ScreenedPrime& a, const ScreenedPrime& b) {
-      return a.roots.size() < b.roots.size();
-    });
+    std::stable_sort(more.begin(), more.end(), FewerRoots);
     chosen = SimpleScreenedPrime(p.v, more);
     screened.insert(screened.end(), more.begin(), more.end());
   }
   FmpzPoly squarefree;
   const fmpz_poly_struct* s = p.v;
   if (!chosen) {
-    std::stable_sort(screened.begin(), screened.end(),
-                     [](const ScreenedPrime& a, const ScreenedPrime& b) {
-                       return a.roots.size() < b.roots.size();
-                     });
+    std::stable_sort(screened.begin(), screened.end(), FewerRoots);
     SquarefreePart(squarefree.v, p.v, rng);
     s = squarefree.v;
     chosen = SimpleScreenedPrime(s, screened);

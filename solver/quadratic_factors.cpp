@@ -75,14 +75,21 @@ bool QuadraticFactors::Presumes(const fmpz_t root, const fmpz_t modulus) {
   fmpz_poly_set_coeff_fmpz(g.v, 0, c);
   fmpz_poly_primitive_part(g.v, g.v);
   if (fmpz_sgn(fmpz_poly_lead(g.v)) < 0) fmpz_poly_neg(g.v, g.v);
-  for (const FmpzPoly& known : factors_)
-    if (fmpz_poly_equal(known.v, g.v)) return true;
+  // A factor met before, through its other root most often, is looked up by
+  // its residues modulo q and compared exactly, so that many factors cost a
+  // lookup each rather than a pass over all of them.
+  const ulong key = fmpz_fdiv_ui(g.v->coeffs + 2, q_) ^ (fmpz_fdiv_ui(g.v->coeffs + 1, q_) << 21) ^
+                    (fmpz_fdiv_ui(g.v->coeffs + 0, q_) << 42);
+  const auto [first, last] = known_.equal_range(key);
+  for (auto it = first; it != last; ++it)
+    if (fmpz_poly_equal(factors_[it->second].v, g.v)) return true;
   Fmpz discriminant, t;
   fmpz_mul(discriminant.v, g.v->coeffs + 1, g.v->coeffs + 1);
   fmpz_mul(t.v, g.v->coeffs + 2, g.v->coeffs + 0);
   fmpz_mul_ui(t.v, t.v, 4);
   fmpz_sub(discriminant.v, discriminant.v, t.v);
   if (fmpz_is_square(discriminant.v) || !DividesModulo(g.v)) return false;
+  known_.emplace(key, factors_.size());
   factors_.push_back(std::move(g));
   return true;
 }

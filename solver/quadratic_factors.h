@@ -11,6 +11,8 @@
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "solver/flint_handles.h"
@@ -40,6 +42,8 @@ class QuadraticFactors {
   ulong q_;
   std::vector<ulong> residues_;  // s modulo q, once needed
   std::vector<FmpzPoly> factors_;
+  // The factors by their residues modulo q, for finding one met before.
+  std::unordered_multimap<ulong, std::size_t> known_;
 };
 
 }  // namespace quelbrin

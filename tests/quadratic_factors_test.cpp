@@ -1,5 +1,6 @@
 #include "solver/quadratic_factors.h"
 
+#include <flint/fmpq.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
 #include <flint/nmod_poly.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/exact_roots.h"
 #include "solver/flint_handles.h"
 #include "tests/support/polynomial.h"
 
@@ -108,6 +110,34 @@ INSTANTIATE_TEST_SUITE_P(
         // A root of a cubic factor satisfies no short quadratic.
         Case{"CubicFactor", {{-2, 0, 0, 1}, {1, 1}}, {-2, 0, 0, 1}, 8, false}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Presumed factors are proved with the presumed roots by one division, which
+// fails, sending the lifting back to proving each root, when any of them is
+// no factor or no root.
+TEST(QuadraticFactors, ProvedWithTheRootsByOneDivision) {
+  Polynomial s;
+  for (const support::Coeffs& factor : {support::Coeffs{-3, 2}, {-2, 0, 1}, {5, 1}, {-7, 5, 3}})
+    s.MultiplyBy(Polynomial(factor));
+  Fmpq three_halves;
+  fmpq_set_si(three_halves.v, 3, 2);
+  const std::vector<const fmpq*> roots{three_halves.v};
+  const auto factors = [](std::vector<support::Coeffs> list) {
+    std::vector<FmpzPoly> polys;
+    for (const support::Coeffs& c : list) {
+      polys.emplace_back();
+      fmpz_poly_set(polys.back().v, Polynomial(c).Get());
+    }
+    return polys;
+  };
+  EXPECT_TRUE(RootCheck(s.Get(), 4611686018427387847ull)
+                  .AllRoots(roots, factors({{-2, 0, 1}, {-7, 5, 3}})));
+  EXPECT_TRUE(RootCheck(s.Get(), 4611686018427387847ull).AllRoots({}, factors({{-2, 0, 1}})));
+  EXPECT_FALSE(RootCheck(s.Get(), 4611686018427387847ull)
+                   .AllRoots(roots, factors({{-2, 0, 1}, {-3, 0, 1}})));
+  Fmpq two;
+  fmpq_set_si(two.v, 2, 1);
+  EXPECT_FALSE(RootCheck(s.Get(), 4611686018427387847ull).AllRoots({two.v}, factors({{-2, 0, 1}})));
+}
 
 }  // namespace
 }  // namespace quelbrin
