@@ -278,13 +278,11 @@ void TfmExample::ShowMessage(const std::string& text) {
   const bool held = holding_controls_;
   WriteControls();
   // A close request that waits in the queue (made while a search ran, say)
-  // is taken now: once the box is up Qt drops the window system's close
-  // requests to the blocked window, and only on X11 does
-  // WindowSystemWatcher keep them. Typing and clicks stay queued for after
-  // the box.
+  // is taken now: once the box is up Qt would drop it. Typing and clicks stay queued for
+  // after the box.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   MessageBox box(*this, FromUtf8(text));
-  box.exec();
+  box.Run();
   holding_controls_ = held;
   if (window_gone_) return;
   // The window the box came from takes the keyboard again. Window managers

@@ -7,20 +7,18 @@
 # closing notice, after which the program must end with status 0; then a
 # refused degree's box again and, while it is up, the compositor's close
 # request to the window, which must bring the closing notice once the box is
-# dismissed. Qt 6.8 drops that request before the window sees it, an open
-# fault listed in quelbrin(1), so with QT_VERSION 6.8 or later the last step
-# only reports that it was not checked. sway offers no system bell, so the
+# dismissed (Qt since 6.7 drops that request for a window a modal box blocks;
+# there the box holds the window's input itself). sway offers no system bell, so the
 # refusals' and the notice's beeps connect to it, find none and fall back to
 # Qt's beep, which must change nothing else.
 #
-# Usage: smoke_wayland.sh PATH_TO_QUELBRIN APP_ID QT_VERSION
+# Usage: smoke_wayland.sh PATH_TO_QUELBRIN APP_ID
 # Exits 77 (skipped) when sway, swaymsg, wtype or jq is missing.
 set -euo pipefail
 
-usage="usage: smoke_wayland.sh PATH_TO_QUELBRIN APP_ID QT_VERSION"
+usage="usage: smoke_wayland.sh PATH_TO_QUELBRIN APP_ID"
 program=${1:?$usage}
 app_id=${2:?$usage}
-qt_version=${3:?$usage}
 
 for tool in sway swaymsg wtype jq; do
   if ! command -v "$tool" >/dev/null; then
@@ -147,10 +145,6 @@ wtype -k Return
 expect_clean_end
 echo "PASSED: the program ended with status 0"
 
-if [[ $(printf '%s\n' 6.8 "$qt_version" | sort -V | head -n 1) == 6.8 ]]; then
-  echo "NOT CHECKED: a close request under a message box, which Qt $qt_version drops on Wayland"
-  exit 0
-fi
 "$program" &
 pid=$!
 wait_for_windows "$title" 1

@@ -91,6 +91,7 @@ class WindowTest : public QObject, public MainWindowFixture {
   void pasteLeavesFocusSelectionAndView();
   void closeQueuedBeforeRefusalIsHonoured();
   void closeWhileBoxIsUpIsHonoured();
+  void heldWindowTakesNoInput();
   void focusFromAnotherWindowSelectsAll();
   void clickRightOfTextPutsCaretAfterIt_data();
   void clickRightOfTextPutsCaretAfterIt();
@@ -542,6 +543,38 @@ void WindowTest::closeWhileBoxIsUpIsHonoured() {
   QCOMPARE(watcher.seen().size(), 2);
   QCOMPARE(watcher.seen()[0].text, Q(quelbrin::kBadDegreeMessage));
   QCOMPARE(watcher.seen()[1].text, Q(quelbrin::kClosingNotice));
+}
+
+void WindowTest::heldWindowTakesNoInput() {
+  // Where a message box holds the window's input itself, no key, mnemonic
+  // or click reaches the window until the hold ends: neither a number and
+  // Enter, nor OK, nor Alt+C or Close (which would bring the closing
+  // notice). Clicks come as the window system's do, through the window, so
+  // that none moves the focus either.
+  const auto click = [this](QWidget* button) {
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(window_.get(), button->rect().center()));
+  };
+  const QString prompt = prompt_->text();
+  const QString transcript = transcript_->toPlainText();
+  MessageBoxWatcher watcher;
+  {
+    QWidget box;
+    quelbrin::InputHold hold(*window_, box);
+    Enter(QStringLiteral("5"));
+    click(ok_);
+    QTest::keyClick(input_, Qt::Key_C, Qt::AltModifier);
+    click(close_);
+    QTest::qWait(50);
+    QCOMPARE(input_->text().trimmed(), QString());
+    QCOMPARE(prompt_->text(), prompt);
+    QCOMPARE(transcript_->toPlainText(), transcript);
+  }
+  QVERIFY(window_->isVisible());
+  QCOMPARE(watcher.seen().size(), 0);
+  QCOMPARE(Focus(), input_);
+  Enter(QStringLiteral("2"));
+  QVERIFY(prompt_->text() != prompt);
 }
 
 void WindowTest::focusFromAnotherWindowSelectsAll() {
