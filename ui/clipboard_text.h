@@ -58,7 +58,9 @@ class Utf8Builder {
   ClipboardText text_;
   qsizetype done_ = 0;
   std::string utf8_;
-  QStringEncoder encoder_{QStringConverter::Utf8};
+  // Stateless: a stateful encoder would keep a lone high surrogate at the
+  // end back for a next piece that never comes, and drop it.
+  QStringEncoder encoder_{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
   // A piece of Latin-1 text as UTF-16, reused from call to call.
   QString latin1_piece_;
 };
