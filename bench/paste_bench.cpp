@@ -78,8 +78,11 @@ void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct PasteFigures {
   double longest_gap_ms = 0;
-  // The peak resident size during the paste above the size before it.
+  // The peak resident size during the paste, and the size at its end, above
+  // the size before it: their difference is what the paste held only for a
+  // while.
   double peak_rss_mb = 0;
+  double end_rss_mb = 0;
   // The transcript's text, two bytes a character as Qt keeps it.
   double transcript_mb = 0;
 };
@@ -119,6 +122,7 @@ PasteFigures PasteOnce(benchmark::State& state, std::int64_t min_lines) {
   PasteFigures figures;
   figures.longest_gap_ms = static_cast<double>(longest_gap) / 1e6;
   figures.peak_rss_mb = static_cast<double>(StatusBytes("VmHWM") - rss_before) / (1 << 20);
+  figures.end_rss_mb = static_cast<double>(StatusBytes("VmRSS") - rss_before) / (1 << 20);
   figures.transcript_mb = 2.0 * memo->document()->characterCount() / (1 << 20);
   if (memo->blockCount() < min_lines) state.SkipWithError("the paste stopped early");
   window.reset();
@@ -152,11 +156,13 @@ void PasteMegabytes(benchmark::State& state) {
     const PasteFigures figures = PasteOnce(state, 2 + 9 * equations);
     worst.longest_gap_ms = std::max(worst.longest_gap_ms, figures.longest_gap_ms);
     worst.peak_rss_mb = std::max(worst.peak_rss_mb, figures.peak_rss_mb);
+    worst.end_rss_mb = std::max(worst.end_rss_mb, figures.end_rss_mb);
     worst.transcript_mb = figures.transcript_mb;
   }
   QGuiApplication::clipboard()->clear();
   state.counters["longest_gap_ms"] = worst.longest_gap_ms;
   state.counters["peak_rss_mb"] = worst.peak_rss_mb;
+  state.counters["end_rss_mb"] = worst.end_rss_mb;
   state.counters["transcript_mb"] = worst.transcript_mb;
   state.counters["equations"] = static_cast<double>(equations);
 }
@@ -194,6 +200,12 @@ BENCHMARK_CAPTURE(ReadInSteps, megabyte_list_of_small_equations, MegabyteOfSmall
 BENCHMARK_CAPTURE(ReadInSteps, megabyte_of_terms_then_garbage, MegabyteOfTermsThenGarbage())
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadInSteps, ten_megabytes_of_small_equations, SmallEquations(10 << 20))
+    ->Unit(benchmark::kMillisecond);
+// One token is read whole, however long: ten million digits, and ten million
+// blanks before a number.
+BENCHMARK_CAPTURE(ReadInSteps, number_of_ten_million_digits, std::string(10'000'000, '7'))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ReadInSteps, ten_million_blanks_then_a_number, std::string(10'000'000, ' ') + "1")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

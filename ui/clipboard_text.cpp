@@ -46,12 +46,16 @@ bool Utf8Builder::Convert(qsizetype units) {
   }
   QStringView piece;
   if (text_.encoding() == ClipboardText::Encoding::kUtf16) {
+    // Through a view: the text is shared with the clipboard, and a QString's
+    // own operator[] would copy all of it first.
+    const QStringView all(text_.text_);
     // A pair's two halves go in the same piece.
-    if (count > 0 && done_ + count < size && text_.text_[done_ + count - 1].isHighSurrogate())
+    if (count > 0 && done_ + count < size && all[done_ + count - 1].isHighSurrogate())
       count += count > 1 ? -1 : 1;
-    piece = QStringView(text_.text_).sliced(done_, count);
+    piece = all.sliced(done_, count);
   } else {
-    latin1_piece_ = QString::fromLatin1(QByteArrayView(text_.bytes_).sliced(done_, count));
+    latin1_piece_ =
+        QString::fromLatin1(QByteArrayView(std::as_const(text_.bytes_)).sliced(done_, count));
     piece = latin1_piece_;
   }
   // Written in place: the room reserved holds the longest result, so the
