@@ -61,10 +61,11 @@ class TfmExample : public QWidget, public WindowOperations {
   // Whether a paste is under way; it ends by itself, by Escape or by closing.
   bool pasting() const { return paste_text_.has_value() || dialogue_.pasting(); }
 
-  // The text is read and numbers are submitted for at most this long before
-  // their lines are written and the window returns to its event loop; one
-  // number's own search, or one step of reading
-  // (EntryDialogue::kPasteReadBytes), can take longer.
+  // The text is converted and read and numbers are submitted for at most
+  // this long before their lines are written and the window returns to its
+  // event loop; one number's own search, or one step of converting
+  // (kPasteConvertUnits) or reading (EntryDialogue::kPasteReadBytes), can
+  // take longer.
   static constexpr int kPasteSliceMs = 10;
   // Nor more numbers than write this many lines: appending to the transcript
   // costs several microseconds a line, more than submitting a small
