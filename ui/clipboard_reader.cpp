@@ -77,9 +77,14 @@ bool ClipboardReader::Start() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard->ownsClipboard()) {
     // The text this program put there, shared rather than made UTF-8 and
-    // back, as QClipboard::text() would.
+    // back, as QClipboard::text() would (which takes another text/ format
+    // where there is no plain text).
     const QMimeData* data = clipboard->mimeData();
-    emit Arrived(ClipboardText(data != nullptr ? data->text() : QString()));
+    if (data != nullptr && data->hasFormat(QStringLiteral("text/plain"))) {
+      emit Arrived(ClipboardText(data->text()));
+    } else {
+      emit Arrived(ClipboardText(clipboard->text()));
+    }
   } else if (!StartX11()) {
     emit Arrived(ClipboardText(clipboard->text()));
   }

@@ -7,12 +7,24 @@
 
 namespace quelbrin {
 
+namespace {
+
+constexpr QByteArrayView kUtf8Bom = "\xef\xbb\xbf";
+
+}  // namespace
+
+ClipboardText::ClipboardText(QByteArray bytes, Encoding encoding)
+    : bytes_(std::move(bytes)), encoding_(encoding) {
+  // Latin-1 has no byte order mark.
+  if (encoding_ == Encoding::kUtf8 && bytes_.startsWith(kUtf8Bom)) start_ = kUtf8Bom.size();
+}
+
 QString ClipboardText::toString() const {
   switch (encoding_) {
     case Encoding::kUtf16:
       return text_;
     case Encoding::kUtf8:
-      return QString::fromUtf8(bytes_);
+      return QString::fromUtf8(QByteArrayView(bytes_).sliced(start_));
     case Encoding::kLatin1:
       return QString::fromLatin1(bytes_);
   }
@@ -37,7 +49,10 @@ Utf8Builder::Utf8Builder(ClipboardText text) : text_(std::move(text)) {
 }
 
 bool Utf8Builder::Convert(qsizetype units) {
-  const qsizetype size = text_.size();
+  // done_ and size count from the container's start, a dropped byte order
+  // mark included.
+  const qsizetype size = text_.start_ + text_.size();
+  done_ = std::max(done_, text_.start_);
   qsizetype count = std::min(units, size - done_);
   if (text_.encoding() == ClipboardText::Encoding::kUtf8) {
     utf8_.append(text_.bytes_.constData() + done_, static_cast<std::size_t>(count));

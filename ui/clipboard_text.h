@@ -18,15 +18,17 @@ class ClipboardText {
 
   ClipboardText() = default;
   explicit ClipboardText(QString text) : text_(std::move(text)) {}
-  ClipboardText(QByteArray bytes, Encoding encoding)
-      : bytes_(std::move(bytes)), encoding_(encoding) {}
+  // UTF-8 bytes drop a leading byte order mark, as QString::fromUtf8 does,
+  // without a copy: a clipboard holding nothing else holds no text.
+  ClipboardText(QByteArray bytes, Encoding encoding);
 
   Encoding encoding() const { return encoding_; }
-  bool isEmpty() const {
-    return encoding_ == Encoding::kUtf16 ? text_.isEmpty() : bytes_.isEmpty();
+  // The length in code units of the encoding (UTF-16 units or bytes), from
+  // the text's start on.
+  qsizetype size() const {
+    return (encoding_ == Encoding::kUtf16 ? text_.size() : bytes_.size()) - start_;
   }
-  // The length in code units of the encoding: UTF-16 units or bytes.
-  qsizetype size() const { return encoding_ == Encoding::kUtf16 ? text_.size() : bytes_.size(); }
+  bool isEmpty() const { return size() == 0; }
   // The whole text at once, as Qt holds it.
   QString toString() const;
 
@@ -36,15 +38,17 @@ class ClipboardText {
   QString text_;
   QByteArray bytes_;
   Encoding encoding_ = Encoding::kUtf16;
+  // The bytes of a dropped byte order mark, before the text's start.
+  qsizetype start_ = 0;
 };
 
 // A ClipboardText made UTF-8 into one std::string, at most `units` code units
 // a call, so that no call takes long whatever the text's size. The string's
 // room is taken once, for the longest text the encoding can give, and only
-// what is written is touched; UTF-8 bytes are copied as they came, since the
-// paste reader refuses an invalid sequence as surely as the replacement
-// character that Qt would put in its place. A surrogate pair is never split
-// between calls.
+// what is written is touched; UTF-8 bytes are copied as they came (past a
+// byte order mark), since the paste reader refuses an invalid sequence as
+// surely as the replacement character that Qt would put in its place. A
+// surrogate pair is never split between calls.
 class Utf8Builder {
  public:
   explicit Utf8Builder(ClipboardText text);

@@ -50,6 +50,16 @@ void ClipboardTextTest::everyPieceSizeGivesTheWholeText_data() {
   QTest::newRow("lone surrogate at the end")
       << ClipboardText(QStringLiteral("1 2") + QChar(0xd83d)) << QByteArray("1 2\xef\xbf\xbd");
   QTest::newRow("empty") << ClipboardText(QString()) << QByteArray();
+  // X11's UTF-8 drops a leading byte order mark (one, only at the start) as
+  // QString::fromUtf8 does, so that a text of nothing else is empty; Qt's
+  // own text keeps it, as QClipboard::text() does.
+  const QString boms = QStringLiteral("\ufeff1\ufeff");
+  QTest::newRow("UTF-16 keeping its byte order mark") << ClipboardText(boms) << boms.toUtf8();
+  QTest::newRow("UTF-8 dropping its byte order mark")
+      << ClipboardText(boms.toUtf8(), ClipboardText::Encoding::kUtf8)
+      << QByteArray("1\xef\xbb\xbf");
+  QTest::newRow("byte order mark alone")
+      << ClipboardText(QByteArray("\xef\xbb\xbf"), ClipboardText::Encoding::kUtf8) << QByteArray();
   // X11's UTF-8 is passed on byte for byte, an invalid sequence included:
   // the paste reader refuses it as it would the replacement character.
   const QByteArray utf8(
@@ -66,6 +76,7 @@ void ClipboardTextTest::everyPieceSizeGivesTheWholeText_data() {
 void ClipboardTextTest::everyPieceSizeGivesTheWholeText() {
   QFETCH(ClipboardText, text);
   QFETCH(QByteArray, utf8);
+  QCOMPARE(text.isEmpty(), utf8.isEmpty());
   for (qsizetype units = 1; units <= text.size() + 1; ++units) {
     const std::string built = BuildInPieces(text, units);
     QCOMPARE(QByteArray::fromStdString(built), utf8);
