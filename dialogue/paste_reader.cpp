@@ -63,10 +63,9 @@ class Scanner {
     return false;
   }
 
+  // A text without blanks here, the common case, costs one TakeBlank.
   void SkipBlanks() {
-    do {
-      SkipAscii(false);
-    } while (TakeBlank());
+    while (TakeBlank()) SkipAscii(false);
   }
 
   // The ASCII blanks from here on, and the commas and semicolons too where
@@ -136,9 +135,7 @@ bool TakeSeparator(Scanner& scanner) {
 }
 
 void SkipSeparators(Scanner& scanner) {
-  do {
-    scanner.SkipAscii(true);
-  } while (TakeSeparator(scanner));
+  while (TakeSeparator(scanner)) scanner.SkipAscii(true);
 }
 
 enum class ListItem { kNumber, kEnd, kNotAList };
