@@ -64,13 +64,13 @@ void EntryDialogue::SubmitText(std::string_view raw) {
 }
 
 void EntryDialogue::Paste(std::string_view text) {
-  StartPaste(text);
+  StartPaste(std::string(text));
   while (pasting()) PasteNext();
 }
 
-void EntryDialogue::StartPaste(std::string_view text) {
+void EntryDialogue::StartPaste(std::string text) {
   StopPaste();
-  paste_.emplace(std::string(text), entry_step_ == 0);
+  paste_.emplace(std::move(text), entry_step_ == 0);
 }
 
 void EntryDialogue::PasteNext() {

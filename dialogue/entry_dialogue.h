@@ -31,14 +31,15 @@ class EntryDialogue {
   void Paste(std::string_view text);
 
   // The same paste a step at a time, for a window that returns to its event
-  // loop between steps. StartPaste takes the text and calls nothing. While
+  // loop between steps. StartPaste keeps the text, moved in, and calls
+  // nothing. While
   // pasting(), each PasteNext either reads on through at most about
   // kPasteReadBytes of the text, or submits the next number exactly as Paste
   // would; a text in neither form is reported as by Paste once it is read.
   // The paste ends after that report, the last number or the first refusal.
   // StopPaste drops what is not yet submitted and leaves everything else as
   // it is.
-  void StartPaste(std::string_view text);
+  void StartPaste(std::string text);
   void PasteNext();
   void StopPaste();
   bool pasting() const { return paste_.has_value(); }

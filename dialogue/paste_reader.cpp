@@ -1,5 +1,6 @@
 #include "dialogue/paste_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -62,9 +63,21 @@ class Scanner {
     return false;
   }
 
+  // A text without blanks here, the common case, costs one TakeBlank.
   void SkipBlanks() {
-    while (TakeBlank()) {
-    }
+    while (TakeBlank()) SkipAscii(false);
+  }
+
+  // The ASCII blanks from here on, and the commas and semicolons too where
+  // `separators`, at most `most` of them: the bulk of a long run of them, in
+  // a tight loop.
+  void SkipAscii(bool separators, std::size_t most = std::string_view::npos) {
+    const std::size_t end = std::min(most, rest_.size());
+    std::size_t count = 0;
+    while (count < end && (static_cast<unsigned char>(rest_[count]) <= 32 ||
+                           (separators && (rest_[count] == ',' || rest_[count] == ';'))))
+      ++count;
+    rest_.remove_prefix(count);
   }
 
   // '+' gives false, '-' or U+2212 true, anything else nullopt.
@@ -74,10 +87,11 @@ class Scanner {
     return std::nullopt;
   }
 
-  // The ASCII digits from here on, possibly none.
-  std::string_view TakeDigits() {
+  // The ASCII digits from here on, possibly none, at most `most` of them.
+  std::string_view TakeDigits(std::size_t most = std::string_view::npos) {
+    const std::size_t end = std::min(most, rest_.size());
     std::size_t count = 0;
-    while (count < rest_.size() && rest_[count] >= '0' && rest_[count] <= '9') ++count;
+    while (count < end && rest_[count] >= '0' && rest_[count] <= '9') ++count;
     const std::string_view digits = rest_.substr(0, count);
     rest_.remove_prefix(count);
     return digits;
@@ -121,8 +135,7 @@ bool TakeSeparator(Scanner& scanner) {
 }
 
 void SkipSeparators(Scanner& scanner) {
-  while (TakeSeparator(scanner)) {
-  }
+  while (TakeSeparator(scanner)) scanner.SkipAscii(true);
 }
 
 enum class ListItem { kNumber, kEnd, kNotAList };
@@ -306,21 +319,34 @@ class PastedNumberReader::List {
  public:
   explicit List(std::string_view text) : checker_(text), reader_(text) { SkipSeparators(reader_); }
 
-  // Checks on by whole numbers until `bytes` more bytes are behind it, or to
-  // the end. nullopt while text is left; then whether the text is a list.
+  // Checks on through at least one and at most `bytes` more bytes, or to the
+  // end, as TakeListItem reads: a separator at a time, and a run of digits in
+  // stretches, so that no run of either, however long, is checked in one
+  // call. nullopt while text is left; then whether the text is a list.
   std::optional<bool> Check(std::size_t bytes) {
     const std::size_t start = checker_.Consumed();
-    do {
-      switch (TakeListItem(checker_, nullptr)) {
-        case ListItem::kNumber:
-          any_ = true;
-          break;
-        case ListItem::kEnd:
-          return any_;
-        case ListItem::kNotAList:
-          return false;
+    const std::size_t end = start + std::max<std::size_t>(bytes, 1);
+    // A sign or a separator of several bytes may step past the end.
+    const auto left = [&] { return end - std::min(end, checker_.Consumed()); };
+    while (checker_.Consumed() < end) {
+      if (!in_number_) {
+        checker_.SkipAscii(true, left());
+        if (checker_.Consumed() == end) break;
+        if (checker_.AtEnd()) return any_;
+        if (TakeSeparator(checker_)) continue;
+        checker_.TakeSign();
+        in_number_ = true;
+        has_digits_ = false;
       }
-    } while (checker_.Consumed() - start < bytes);
+      if (!checker_.TakeDigits(left()).empty()) has_digits_ = true;
+      if (checker_.Consumed() >= end) break;
+      // The number ends at the end of the text or with a separator.
+      if (!has_digits_) return false;
+      any_ = true;
+      in_number_ = false;
+      if (checker_.AtEnd()) return true;
+      if (!TakeSeparator(checker_)) return false;
+    }
     return std::nullopt;
   }
 
@@ -336,6 +362,9 @@ class PastedNumberReader::List {
   Scanner checker_;
   Scanner reader_;
   bool any_ = false;
+  // Whether the checker is past a number's sign, and any of its digits.
+  bool in_number_ = false;
+  bool has_digits_ = false;
 };
 
 PastedNumberReader::PastedNumberReader(std::string text, bool degree_expected)

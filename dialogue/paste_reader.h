@@ -62,9 +62,11 @@ class PastedNumberReader {
   PastedNumberReader& operator=(const PastedNumberReader&) = delete;
   ~PastedNumberReader();
 
-  // Reads on by about `bytes` bytes of the text: whole tokens, at least one,
-  // so a single long number or run of blanks is read in one call. Returns
-  // the progress made so far; kReadable and kNeitherForm are final.
+  // Reads on by about `bytes` bytes of the text, at least one. A list is
+  // checked a separator or a stretch of digits at a time, so that a call
+  // never reads much more than `bytes`; a polynomial is read by whole terms,
+  // at least one, so a single long term is read in one call. Returns the
+  // progress made so far; kReadable and kNeitherForm are final.
   Progress Read(std::size_t bytes);
   Progress progress() const { return progress_; }
   // Once kReadable.

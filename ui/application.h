@@ -14,7 +14,9 @@ namespace quelbrin {
 //   renditions in the resource;
 // - the desktop file name (the Wayland app_id) and the application name
 //   (the X11 window class, StartupWMClass in the desktop file), by which a
-//   desktop matches the running window to its desktop file and icon.
+//   desktop matches the running window to its desktop file and icon;
+// - under glibc, a fixed threshold above which memory is mapped on its own,
+//   so that the transcript's growing arrays never grow by copying.
 void SetUpApplication(QApplication& application);
 
 }  // namespace quelbrin

@@ -2,10 +2,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 // Xlib's macros clash with Qt's names, so its headers come after Qt's.
 #if QT_CONFIG(xcb)
@@ -73,7 +75,19 @@ ClipboardReader::~ClipboardReader() = default;
 bool ClipboardReader::Start() {
   if (reading()) return false;
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (clipboard->ownsClipboard() || !StartX11()) emit Arrived(clipboard->text());
+  if (clipboard->ownsClipboard()) {
+    // The text this program put there, shared rather than made UTF-8 and
+    // back, as QClipboard::text() would (which takes another text/ format
+    // where there is no plain text).
+    const QMimeData* data = clipboard->mimeData();
+    if (data != nullptr && data->hasFormat(QStringLiteral("text/plain"))) {
+      emit Arrived(ClipboardText(data->text()));
+    } else {
+      emit Arrived(ClipboardText(clipboard->text()));
+    }
+  } else if (!StartX11()) {
+    emit Arrived(ClipboardText(clipboard->text()));
+  }
   return true;
 }
 
@@ -207,8 +221,9 @@ void ClipboardReader::Finish(bool arrived) {
     emit Failed();
     return;
   }
-  emit Arrived(x11->target == x11->utf8_string ? QString::fromUtf8(x11->data)
-                                               : QString::fromLatin1(x11->data));
+  emit Arrived(ClipboardText(std::move(x11->data), x11->target == x11->utf8_string
+                                                       ? ClipboardText::Encoding::kUtf8
+                                                       : ClipboardText::Encoding::kLatin1));
 }
 #else
 bool ClipboardReader::StartX11() { return false; }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ui/clipboard_text.h"
+
 class QTimer;
 
 namespace quelbrin {
@@ -36,8 +38,9 @@ class ClipboardReader : public QObject {
   void Cancel();
 
  signals:
-  // The clipboard's text, empty when it holds none.
-  void Arrived(const QString& text);
+  // The clipboard's text, empty when it holds none, as it came: no signal
+  // converts a large text inside the event loop's turn that received it.
+  void Arrived(const quelbrin::ClipboardText& text);
   // The owner did not answer in time, or the connection failed.
   void Failed();
 

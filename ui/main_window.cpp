@@ -332,7 +332,7 @@ bool TfmExample::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if ((watched == bbRun || watched == bbClose) && IsEnter(key) && ModifierHeld(key)) return true;
-    if (dialogue_.pasting() && key.key() == Qt::Key_Escape) {
+    if (pasting() && key.key() == Qt::Key_Escape) {
       EndPaste();
       return true;
     }
@@ -356,7 +356,7 @@ void TfmExample::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (dialogue_.pasting()) EndPaste();
+  if (pasting()) EndPaste();
   closing_ = true;
   FormClose();
   closing_ = false;
@@ -381,17 +381,31 @@ void TfmExample::bbRunClick() {
   HonourPendingClose();
 }
 
-void TfmExample::PasteEquation(const QString& text) {
+void TfmExample::PasteEquation(const ClipboardText& text) {
   // The text may arrive while the closing notice is up.
   if (closing_ || window_gone_) return;
-  if (dialogue_.pasting()) {
+  if (pasting()) {
     // One paste at a time: the second is refused like a refused key.
     Beep();
     return;
   }
-  // StartPaste calls nothing of the window; the slice does the rest.
-  dialogue_.StartPaste(text.toStdString());
+  // Nothing of the text is converted here; the slices do it a piece at a
+  // time.
+  paste_text_.emplace(text);
   PasteSlice();
+}
+
+void TfmExample::PasteStep() {
+  if (!paste_text_) {
+    dialogue_.PasteNext();
+    return;
+  }
+  if (!paste_text_->Convert(kPasteConvertUnits)) return;
+  // StartPaste calls nothing of the window. The field and OK wait for the
+  // paste's end, so the step the text starts from is still the one it was
+  // pasted at.
+  dialogue_.StartPaste(paste_text_->Take());
+  paste_text_.reset();
 }
 
 void TfmExample::PasteSlice() {
@@ -405,14 +419,14 @@ void TfmExample::PasteSlice() {
     // Checked after every number, so a slice overruns its bounds by at most
     // one number's submission and its lines.
     do {
-      dialogue_.PasteNext();
-    } while (dialogue_.pasting() && !slice.hasExpired(kPasteSliceMs) &&
+      PasteStep();
+    } while (pasting() && !slice.hasExpired(kPasteSliceMs) &&
              pending_line_count_ < kPasteSliceLines);
     collecting_lines_ = false;
     WriteControls();
     in_paste_slice_ = false;
   }
-  if (!dialogue_.pasting() || close_pending_) {
+  if (!pasting() || close_pending_) {
     EndPaste();
   } else {
     // A paste longer than one slice: typing and OK wait for its end.
@@ -427,6 +441,7 @@ void TfmExample::PasteSlice() {
 
 void TfmExample::EndPaste() {
   paste_timer_->stop();
+  paste_text_.reset();
   dialogue_.StopPaste();
   meInput->setReadOnly(false);
   bbRun->setEnabled(true);
@@ -441,6 +456,7 @@ void TfmExample::FormClose() {
 void TfmExample::WindowDestroyed() {
   window_gone_ = true;
   paste_timer_->stop();
+  paste_text_.reset();
   dialogue_.StopPaste();
   // Ends every event loop, a message box's as well.
   QCoreApplication::exit(0);

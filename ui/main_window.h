@@ -13,6 +13,7 @@
 #include "dialogue/entry_dialogue.h"
 #include "dialogue/texts.h"
 #include "dialogue/window_operations.h"
+#include "ui/clipboard_text.h"
 #include "ui/window_system.h"
 
 class QCloseEvent;
@@ -58,17 +59,21 @@ class TfmExample : public QWidget, public WindowOperations {
   void ShowMessage(const std::string& text) override;
 
   // Whether a paste is under way; it ends by itself, by Escape or by closing.
-  bool pasting() const { return dialogue_.pasting(); }
+  bool pasting() const { return paste_text_.has_value() || dialogue_.pasting(); }
 
-  // The text is read and numbers are submitted for at most this long before
-  // their lines are written and the window returns to its event loop; one
-  // number's own search, or one step of reading
-  // (EntryDialogue::kPasteReadBytes), can take longer.
+  // The text is converted and read and numbers are submitted for at most
+  // this long before their lines are written and the window returns to its
+  // event loop; one number's own search, or one step of converting
+  // (kPasteConvertUnits) or reading (EntryDialogue::kPasteReadBytes), can
+  // take longer.
   static constexpr int kPasteSliceMs = 10;
   // Nor more numbers than write this many lines: appending to the transcript
   // costs several microseconds a line, more than submitting a small
   // equation does.
   static constexpr int kPasteSliceLines = 3000;
+  // The pasted text is made UTF-8 for the dialogue this many code units a
+  // step, a fraction of a millisecond, before the dialogue reads it.
+  static constexpr qsizetype kPasteConvertUnits = 1 << 18;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -83,13 +88,17 @@ class TfmExample : public QWidget, public WindowOperations {
   // One press of OK.
   void bbRunClick();
   // Ctrl+Shift+V or the field's menu: the whole clipboard to the dialogue.
-  // Hands the text over and runs the first slice, which reads the text and
-  // submits its numbers as far as it gets; the rest follows from the event
-  // loop.
-  void PasteEquation(const QString& text);
-  // Reads the pasted text or submits its numbers for up to kPasteSliceMs,
-  // and writes their lines.
+  // Takes the text and runs the first slice, which converts and reads the
+  // text and submits its numbers as far as it gets; the rest follows from
+  // the event loop.
+  void PasteEquation(const ClipboardText& text);
+  // Converts, reads or submits the pasted text's numbers for up to
+  // kPasteSliceMs, and writes their lines.
   void PasteSlice();
+  // One step of a paste: a piece of the text made UTF-8 until the whole
+  // text is, which then goes to the dialogue; after that the dialogue's
+  // PasteNext.
+  void PasteStep();
   // Ends the running paste, whether it is done or not, and gives the field,
   // OK and the title back.
   void EndPaste();
@@ -151,6 +160,8 @@ class TfmExample : public QWidget, public WindowOperations {
   // instead of a change before and after every equation.
   bool paste_title_busy_ = false;
   QTimer* paste_timer_;
+  // The pasted text while it is made UTF-8, before the dialogue has it.
+  std::optional<Utf8Builder> paste_text_;
   bool shown_ = false;
   bool activated_ = false;
 };

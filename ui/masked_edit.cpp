@@ -58,7 +58,7 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
   // the last cell.
   connect(this, &QLineEdit::inputRejected, this, [] { RingBell(); });
   equation_reader_ = new ClipboardReader(this);
-  connect(equation_reader_, &ClipboardReader::Arrived, this, [this](const QString& text) {
+  connect(equation_reader_, &ClipboardReader::Arrived, this, [this](const ClipboardText& text) {
     if (text.isEmpty()) {
       emit inputRejected();
     } else {

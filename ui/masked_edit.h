@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QString>
 
+#include "ui/clipboard_text.h"
+
 namespace quelbrin {
 
 class ClipboardReader;
@@ -60,7 +62,7 @@ class MaskedEdit : public QLineEdit {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  signals:
-  void EquationPasted(const QString& text);
+  void EquationPasted(const quelbrin::ClipboardText& text);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

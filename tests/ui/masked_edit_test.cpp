@@ -17,6 +17,7 @@
 #include "context_menu.h"
 #include "ui/application.h"
 
+using quelbrin::ClipboardText;
 using quelbrin::MaskedEdit;
 
 namespace {
@@ -342,7 +343,7 @@ void MaskedEditTest::wholeEquationPaste() {
     QTest::keyClick(field_, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
   }
   QCOMPARE(pasted.count(), 1);
-  QCOMPARE(pasted.at(0).at(0).toString(), equation);
+  QCOMPARE(pasted.at(0).at(0).value<ClipboardText>().toString(), equation);
   // The cells are the window's to fill, one number at a time.
   QCOMPARE(field_->displayText(), Cells("5"));
 
