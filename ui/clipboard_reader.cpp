@@ -21,7 +21,8 @@ namespace quelbrin {
 struct ClipboardReader::X11 {
   xcb_connection_t* connection = nullptr;
   xcb_window_t window = 0;
-  xcb_atom_t clipboard = 0;
+  // CLIPBOARD, or PRIMARY for the selection.
+  xcb_atom_t selection = 0;
   xcb_atom_t utf8_string = 0;
   xcb_atom_t incr = 0;
   xcb_atom_t property = 0;
@@ -72,21 +73,23 @@ ClipboardReader::ClipboardReader(QObject* parent) : QObject(parent), patience_(n
 
 ClipboardReader::~ClipboardReader() = default;
 
-bool ClipboardReader::Start() {
+bool ClipboardReader::Start(QClipboard::Mode mode) {
   if (reading()) return false;
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (clipboard->ownsClipboard()) {
+  const bool own =
+      mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+  if (own) {
     // The text this program put there, shared rather than made UTF-8 and
     // back, as QClipboard::text() would (which takes another text/ format
     // where there is no plain text).
-    const QMimeData* data = clipboard->mimeData();
+    const QMimeData* data = clipboard->mimeData(mode);
     if (data != nullptr && data->hasFormat(QStringLiteral("text/plain"))) {
       emit Arrived(ClipboardText(data->text()));
     } else {
-      emit Arrived(ClipboardText(clipboard->text()));
+      emit Arrived(ClipboardText(clipboard->text(mode)));
     }
-  } else if (!StartX11()) {
-    emit Arrived(ClipboardText(clipboard->text()));
+  } else if (!StartX11(mode)) {
+    emit Arrived(ClipboardText(clipboard->text(mode)));
   }
   return true;
 }
@@ -97,7 +100,7 @@ void ClipboardReader::Cancel() {
 }
 
 #if QT_CONFIG(xcb)
-bool ClipboardReader::StartX11() {
+bool ClipboardReader::StartX11(QClipboard::Mode mode) {
   const char* display = QtDisplayName();
   if (display == nullptr) return false;
   auto x11 = std::make_unique<X11>();
@@ -108,7 +111,8 @@ bool ClipboardReader::StartX11() {
   for (int i = 0; i < screen_number && screen.rem > 0; ++i) xcb_screen_next(&screen);
   if (screen.rem == 0) return false;
 
-  x11->clipboard = Atom(x11->connection, "CLIPBOARD");
+  x11->selection = mode == QClipboard::Selection ? xcb_atom_t{XCB_ATOM_PRIMARY}
+                                                 : Atom(x11->connection, "CLIPBOARD");
   x11->utf8_string = Atom(x11->connection, "UTF8_STRING");
   x11->incr = Atom(x11->connection, "INCR");
   x11->property = Atom(x11->connection, "QUELBRIN_CLIPBOARD");
@@ -132,7 +136,7 @@ void ClipboardReader::Convert(std::uint32_t target) {
   x11_->target = target;
   // The time of the request is unknown here; CurrentTime asks for whatever
   // the clipboard holds now.
-  xcb_convert_selection(x11_->connection, x11_->window, x11_->clipboard, target, x11_->property,
+  xcb_convert_selection(x11_->connection, x11_->window, x11_->selection, target, x11_->property,
                         XCB_CURRENT_TIME);
   xcb_flush(x11_->connection);
 }
@@ -226,7 +230,7 @@ void ClipboardReader::Finish(bool arrived) {
                                                        : ClipboardText::Encoding::kLatin1));
 }
 #else
-bool ClipboardReader::StartX11() { return false; }
+bool ClipboardReader::StartX11(QClipboard::Mode) { return false; }
 void ClipboardReader::TakeEvents() {}
 void ClipboardReader::Convert(std::uint32_t) {}
 bool ClipboardReader::ReadProperty(std::uint32_t*, QByteArray*) { return false; }

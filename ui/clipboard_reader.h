@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QClipboard>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -30,9 +31,10 @@ class ClipboardReader : public QObject {
   explicit ClipboardReader(QObject* parent = nullptr);
   ~ClipboardReader() override;
 
-  // Starts a read; Arrived or Failed follows, at once or later from the
-  // event loop. False, and nothing starts, while a read is under way.
-  bool Start();
+  // Starts a read of the clipboard, or of the X11 selection with
+  // QClipboard::Selection; Arrived or Failed follows, at once or later from
+  // the event loop. False, and nothing starts, while a read is under way.
+  bool Start(QClipboard::Mode mode = QClipboard::Clipboard);
   bool reading() const { return x11_ != nullptr; }
   // Drops the read under way, if any; neither signal follows.
   void Cancel();
@@ -47,9 +49,9 @@ class ClipboardReader : public QObject {
  private:
   struct X11;
 
-  // Starts the read on a connection of its own; false where there is no
-  // X11 display.
-  bool StartX11();
+  // Starts the read of `mode`'s selection on a connection of its own; false
+  // where there is no X11 display.
+  bool StartX11(QClipboard::Mode mode);
   // Takes every event that has come in on the connection.
   void TakeEvents();
   // Asks the owner for the text in the form `target`.

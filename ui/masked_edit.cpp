@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontDatabase>
@@ -14,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "dialogue/texts.h"
@@ -66,6 +68,15 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
     }
   });
   connect(equation_reader_, &ClipboardReader::Failed, this, &QLineEdit::inputRejected);
+  cells_reader_ = new ClipboardReader(this);
+  connect(cells_reader_, &ClipboardReader::Arrived, this, [this](const ClipboardText& text) {
+    PasteCells(text.toString());
+    ReplayHeldKeys();
+  });
+  connect(cells_reader_, &ClipboardReader::Failed, this, [this] {
+    emit inputRejected();
+    ReplayHeldKeys();
+  });
   assign(QString());
 }
 
@@ -110,7 +121,17 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
   focus_click_pending_ = false;
   if (event->key() == Qt::Key_Escape) {
     equation_reader_->Cancel();
+    if (cells_reader_->reading()) {
+      cells_reader_->Cancel();
+      ReplayHeldKeys();
+    }
     if (displayText() != restore_text_) assign(restore_text_);
+    return;
+  }
+  if (cells_reader_->reading()) {
+    // Typed after a paste whose text is still on its way: it follows the
+    // text, as it would have if the clipboard had answered at once.
+    held_keys_.emplace_back(event->clone());
     return;
   }
   if (event->keyCombination() == kPasteEquation) {
@@ -138,7 +159,7 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->matches(QKeySequence::Paste)) {
-    PasteCells(QGuiApplication::clipboard()->text());
+    RequestCells(QClipboard::Clipboard);
     return;
   }
   // The same test QLineEdit applies before it inserts a key's text.
@@ -225,10 +246,9 @@ void MaskedEdit::SelectCells() {
 void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
   // The middle button pastes the X11 selection; the stock handler would
   // insert it through the mask.
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     deselect();
-    PasteCells(clipboard->text(QClipboard::Selection));
+    RequestCells(QClipboard::Selection);
     return;
   }
   QLineEdit::mouseReleaseEvent(event);
@@ -248,8 +268,7 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
     QAction* action = actions[i];
     if (action->text().section(u'\t', 0, 0) != paste_text) continue;
     action->disconnect(this);
-    connect(action, &QAction::triggered, this,
-            [this] { PasteCells(QGuiApplication::clipboard()->text()); });
+    connect(action, &QAction::triggered, this, [this] { RequestCells(QClipboard::Clipboard); });
     auto* paste_equation =
         new QAction(FromUtf8(kPasteEquationCaption) + u'\t' +
                         QKeySequence(kPasteEquation).toString(QKeySequence::NativeText),
@@ -265,6 +284,25 @@ void MaskedEdit::RequestEquation() {
   // An empty clipboard greys the menu's entry out; the key is refused like
   // any other key the field cannot take.
   if (!equation_reader_->Start()) emit inputRejected();
+}
+
+void MaskedEdit::RequestCells(QClipboard::Mode mode) {
+  if (isReadOnly()) return;
+  // A second paste while one waits is refused like a key.
+  if (!cells_reader_->Start(mode)) emit inputRejected();
+}
+
+void MaskedEdit::ReplayHeldKeys() {
+  std::vector<std::unique_ptr<QKeyEvent>> keys = std::exchange(held_keys_, {});
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (cells_reader_->reading()) {
+      // A held Ctrl+V has started another read; the rest follows that one.
+      held_keys_.insert(held_keys_.end(), std::make_move_iterator(keys.begin() + i),
+                        std::make_move_iterator(keys.end()));
+      return;
+    }
+    QCoreApplication::sendEvent(this, keys[i].get());
+  }
 }
 
 void MaskedEdit::PasteCells(const QString& text) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
+#include <memory>
+#include <vector>
 
 #include "ui/clipboard_text.h"
 
@@ -40,6 +44,11 @@ class ClipboardReader;
 //   answer in time and a second request while one waits are refused like a
 //   key, and Escape drops the wait. With the clipboard empty the menu's
 //   entry is greyed out; the menu's stock Paste fills the cells as above.
+// - Ctrl+V, the menu's Paste and the middle button (the X11 selection) read
+//   their text the same way; the keys typed while it is on its way wait and
+//   follow it, an owner that does not answer in time is refused like a key,
+//   and Escape drops the wait. (Qt greys the menu's Paste out by asking the
+//   clipboard itself, so the menu still waits for an owner that has hung.)
 // displayText() reads the eleven cells with blanks left in place; text()
 // would squeeze out inner blanks and change the number.
 class MaskedEdit : public QLineEdit {
@@ -76,6 +85,11 @@ class MaskedEdit : public QLineEdit {
   static bool CellTakes(int cell, QChar c);
   // Asks for the clipboard's text for EquationPasted.
   void RequestEquation();
+  // Asks for the text of `mode`'s clipboard for PasteCells.
+  void RequestCells(QClipboard::Mode mode);
+  // Sends the keys held while a read for the cells was on its way, up to a
+  // held paste that starts another.
+  void ReplayHeldKeys();
   // Writes `text` over the cells from the caret (or the selection's start) on.
   void PasteCells(const QString& text);
   // Selects every cell, or puts the caret into the first when all are blank.
@@ -87,6 +101,8 @@ class MaskedEdit : public QLineEdit {
   bool focus_click_pending_ = false;
   QElapsedTimer focus_click_clock_;
   ClipboardReader* equation_reader_;
+  ClipboardReader* cells_reader_;
+  std::vector<std::unique_ptr<QKeyEvent>> held_keys_;
 };
 
 }  // namespace quelbrin

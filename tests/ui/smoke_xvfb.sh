@@ -156,25 +156,54 @@ if [[ -n "$probe" ]]; then
   start_probe bells
   bells=$probe_out
   start_probe hang-clipboard
-  for step in bell close; do
-    "$program" &
-    pid=$!
-    main=$(wait_for_window "$title")
-    wait_for_focus "$main"
-    rung=$(grep -cx bell "$bells" || true)
-    xdotool key ctrl+shift+v
-    if [[ "$step" == bell ]]; then
-      # The owner gets about a second; Qt alone would wait for 15.
-      wait_for_bells "$bells" 5 $((rung + 1)) || fail "no bell while the clipboard's owner kept silent"
-      echo "PASSED: a paste from a silent clipboard owner ended with a bell"
-    fi
-    xdotool key alt+c
-    notice=$(wait_for_window "$box_title")
-    wait_for_focus "$notice"
-    xdotool key Return
-    expect_clean_end
+  # Both the whole equation's paste and the cells' one.
+  for keys in ctrl+shift+v ctrl+v; do
+    for step in bell close; do
+      "$program" &
+      pid=$!
+      main=$(wait_for_window "$title")
+      wait_for_focus "$main"
+      rung=$(grep -cx bell "$bells" || true)
+      xdotool key "$keys"
+      if [[ "$step" == bell ]]; then
+        # The owner gets about a second; Qt alone would wait for 15.
+        wait_for_bells "$bells" 5 $((rung + 1)) ||
+          fail "no bell while the clipboard's owner kept silent ($keys)"
+        echo "PASSED: a paste from a silent clipboard owner ended with a bell ($keys)"
+      fi
+      xdotool key alt+c
+      notice=$(wait_for_window "$box_title")
+      wait_for_focus "$notice"
+      xdotool key Return
+      expect_clean_end
+    done
+    echo "PASSED: the window closed while the clipboard's owner kept silent ($keys)"
   done
-  echo "PASSED: the window closed while the clipboard's owner kept silent"
+
+  # Keys typed while the cells' text is on its way follow it: the 1 pasted
+  # and 001 typed make the degree 1001, which is refused; the other way
+  # round the field would hold 0011, an accepted degree.
+  text=$(mktemp)
+  printf 1 >"$text"
+  start_probe serve-clipboard-slowly "$text"
+  "$program" &
+  pid=$!
+  main=$(wait_for_window "$title")
+  wait_for_focus "$main"
+  xdotool key ctrl+v
+  xdotool type --delay 20 -- 001
+  xdotool key Return
+  box=$(wait_for_window "$box_title")
+  wait_for_focus "$box"
+  xdotool key Return
+  wait_for_focus "$main"
+  xdotool key alt+c
+  notice=$(wait_for_window "$box_title")
+  wait_for_focus "$notice"
+  xdotool key Return
+  expect_clean_end
+  rm -f "$text"
+  echo "PASSED: keys typed while a slow owner answered followed its text"
 
   # Twenty megabytes of blanks, more than one X request holds, so that the
   # owner sends them in pieces: the equation 1 1 1 before them and the

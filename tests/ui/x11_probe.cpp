@@ -7,10 +7,15 @@
 //   x11_probe serve-clipboard FILE  puts FILE's text on the clipboard through
 //                                   Qt, prints "ready" and serves it, large
 //                                   texts in pieces as Qt does
+//   x11_probe serve-clipboard-slowly FILE
+//                                   the same, answering each request only
+//                                   after 300 ms, as a busy program would
 // Each runs until it is killed.
 
 #include <unistd.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,6 +25,7 @@
 // Xlib's macros clash with Qt's names, so its headers come after Qt's.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -63,12 +69,27 @@ int HangClipboard(Display* display) {
   for (;;) pause();
 }
 
+// Holds up every request for the clipboard's text before Qt answers it.
+class SlowAnswers : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type == "xcb_generic_event_t" &&
+        (static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7f) ==
+            XCB_SELECTION_REQUEST)
+      usleep(300000);
+    return false;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* mode = argc >= 2 ? argv[1] : "";
-  if (std::strcmp(mode, "serve-clipboard") == 0 && argc == 3) {
+  const bool slowly = std::strcmp(mode, "serve-clipboard-slowly") == 0;
+  if ((slowly || std::strcmp(mode, "serve-clipboard") == 0) && argc == 3) {
     QGuiApplication application(argc, argv);
+    SlowAnswers slow_answers;
+    if (slowly) application.installNativeEventFilter(&slow_answers);
     QFile file(QString::fromLocal8Bit(argv[2]));
     if (!file.open(QIODevice::ReadOnly)) return 1;
     QGuiApplication::clipboard()->setText(QString::fromUtf8(file.readAll()));
@@ -82,6 +103,6 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(mode, "bells") == 0) return Bells(display);
   if (std::strcmp(mode, "hang-clipboard") == 0) return HangClipboard(display);
-  std::fprintf(stderr, "usage: x11_probe bells | hang-clipboard | serve-clipboard FILE\n");
+  std::fprintf(stderr, "usage: x11_probe bells | hang-clipboard | serve-clipboard[-slowly] FILE\n");
   return 2;
 }
