@@ -68,6 +68,9 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
     }
   });
   connect(equation_reader_, &ClipboardReader::Failed, this, &QLineEdit::inputRejected);
+  menu_reader_ = new ClipboardReader(this);
+  connect(menu_reader_, &ClipboardReader::Arrived, this, &MaskedEdit::ShowContextMenu);
+  connect(menu_reader_, &ClipboardReader::Failed, this, &QLineEdit::inputRejected);
   cells_reader_ = new ClipboardReader(this);
   connect(cells_reader_, &ClipboardReader::Arrived, this, [this](const ClipboardText& text) {
     PasteCells(text.toString());
@@ -121,6 +124,7 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event) {
   focus_click_pending_ = false;
   if (event->key() == Qt::Key_Escape) {
     equation_reader_->Cancel();
+    menu_reader_->Cancel();
     if (cells_reader_->reading()) {
       cells_reader_->Cancel();
       ReplayHeldKeys();
@@ -255,6 +259,16 @@ void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
+  // Qt greys the menu's Paste out by asking the clipboard inside
+  // createStandardContextMenu, which would wait there for an owner that has
+  // hung. The clipboard is asked here first, without waiting: the menu is
+  // made once the owner has answered, which then answers Qt as quickly, and
+  // an owner that does not answer in time brings a beep instead of the menu.
+  menu_position_ = event->globalPos();
+  menu_reader_->Start();
+}
+
+void MaskedEdit::ShowContextMenu() {
   QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
   // The stock Paste action has no name, only its text, translated in
@@ -277,7 +291,7 @@ void MaskedEdit::contextMenuEvent(QContextMenuEvent* event) {
     connect(paste_equation, &QAction::triggered, this, &MaskedEdit::RequestEquation);
     menu->insertAction(i + 1 < actions.size() ? actions[i + 1] : nullptr, paste_equation);
   }
-  menu->popup(event->globalPos());
+  menu->popup(menu_position_);
 }
 
 void MaskedEdit::RequestEquation() {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPoint>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -47,8 +48,9 @@ class ClipboardReader;
 // - Ctrl+V, the menu's Paste and the middle button (the X11 selection) read
 //   their text the same way; the keys typed while it is on its way wait and
 //   follow it, an owner that does not answer in time is refused like a key,
-//   and Escape drops the wait. (Qt greys the menu's Paste out by asking the
-//   clipboard itself, so the menu still waits for an owner that has hung.)
+//   and Escape drops the wait. The context menu opens once the clipboard
+//   has answered (Qt asks it whether to grey Paste out); an owner that does
+//   not answer in time brings a beep instead, and Escape drops the wait.
 // displayText() reads the eleven cells with blanks left in place; text()
 // would squeeze out inner blanks and change the number.
 class MaskedEdit : public QLineEdit {
@@ -85,6 +87,8 @@ class MaskedEdit : public QLineEdit {
   static bool CellTakes(int cell, QChar c);
   // Asks for the clipboard's text for EquationPasted.
   void RequestEquation();
+  // The stock context menu with the equation's entry, at menu_position_.
+  void ShowContextMenu();
   // Asks for the text of `mode`'s clipboard for PasteCells.
   void RequestCells(QClipboard::Mode mode);
   // Sends the keys held while a read for the cells was on its way, up to a
@@ -102,6 +106,8 @@ class MaskedEdit : public QLineEdit {
   QElapsedTimer focus_click_clock_;
   ClipboardReader* equation_reader_;
   ClipboardReader* cells_reader_;
+  ClipboardReader* menu_reader_;
+  QPoint menu_position_;
   std::vector<std::unique_ptr<QKeyEvent>> held_keys_;
 };
 

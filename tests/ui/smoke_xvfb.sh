@@ -156,8 +156,9 @@ if [[ -n "$probe" ]]; then
   start_probe bells
   bells=$probe_out
   start_probe hang-clipboard
-  # Both the whole equation's paste and the cells' one.
-  for keys in ctrl+shift+v ctrl+v; do
+  # The whole equation's paste, the cells' one and the context menu (which
+  # asks the clipboard whether to grey its Paste out).
+  for keys in ctrl+shift+v ctrl+v Menu; do
     for step in bell close; do
       "$program" &
       pid=$!
