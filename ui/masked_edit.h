@@ -46,11 +46,10 @@ class ClipboardReader;
 //   key, and Escape drops the wait. With the clipboard empty the menu's
 //   entry is greyed out; the menu's stock Paste fills the cells as above.
 // - Ctrl+V, the menu's Paste and the middle button (the X11 selection) read
-//   their text the same way; the keys typed while it is on its way wait and
-//   follow it, an owner that does not answer in time is refused like a key,
-//   and Escape drops the wait. The context menu opens once the clipboard
-//   has answered (Qt asks it whether to grey Paste out); an owner that does
-//   not answer in time brings a beep instead, and Escape drops the wait.
+//   their text the same way, and the keys typed while it is on its way wait
+//   and follow it. The context menu itself opens once the clipboard has
+//   answered (Qt asks it whether to grey Paste out). For each, an owner that
+//   does not answer in time is refused like a key, and Escape drops the wait.
 // displayText() reads the eleven cells with blanks left in place; text()
 // would squeeze out inner blanks and change the number.
 class MaskedEdit : public QLineEdit {

@@ -131,16 +131,28 @@ expect_clean_end() {
   wait "$pid" || status=$?
   [[ "$status" == 0 ]] || fail "the program ended with status $status"
 }
+# Starts the program and waits until its window, $main, takes the keyboard.
+start_window() {
+  "$program" &
+  pid=$!
+  main=$(wait_for_window "$title")
+  wait_for_focus "$main"
+}
+# Alt+C, then Enter on the closing notice; the program must end with status 0.
+close_with_notice() {
+  xdotool key alt+c
+  notice=$(wait_for_window "$box_title")
+  wait_for_focus "$notice"
+  xdotool key Return
+  expect_clean_end
+}
 expect_clean_end
 echo "PASSED: the program ended with status 0"
 
 # The window destroyed from outside, with no message box up ("rest") or
 # under the refused degree's box ("box").
 for when in rest box; do
-  "$program" &
-  pid=$!
-  main=$(wait_for_window "$title")
-  wait_for_focus "$main"
+  start_window
   if [[ "$when" == box ]]; then
     xdotool type --delay 20 -- 0
     xdotool key Return
@@ -160,10 +172,7 @@ if [[ -n "$probe" ]]; then
   # asks the clipboard whether to grey its Paste out).
   for keys in ctrl+shift+v ctrl+v Menu; do
     for step in bell close; do
-      "$program" &
-      pid=$!
-      main=$(wait_for_window "$title")
-      wait_for_focus "$main"
+      start_window
       rung=$(grep -cx bell "$bells" || true)
       xdotool key "$keys"
       if [[ "$step" == bell ]]; then
@@ -172,11 +181,7 @@ if [[ -n "$probe" ]]; then
           fail "no bell while the clipboard's owner kept silent ($keys)"
         echo "PASSED: a paste from a silent clipboard owner ended with a bell ($keys)"
       fi
-      xdotool key alt+c
-      notice=$(wait_for_window "$box_title")
-      wait_for_focus "$notice"
-      xdotool key Return
-      expect_clean_end
+      close_with_notice
     done
     echo "PASSED: the window closed while the clipboard's owner kept silent ($keys)"
   done
@@ -187,10 +192,7 @@ if [[ -n "$probe" ]]; then
   text=$(mktemp)
   printf 1 >"$text"
   start_probe serve-clipboard-slowly "$text"
-  "$program" &
-  pid=$!
-  main=$(wait_for_window "$title")
-  wait_for_focus "$main"
+  start_window
   xdotool key ctrl+v
   xdotool type --delay 20 -- 001
   xdotool key Return
@@ -198,11 +200,7 @@ if [[ -n "$probe" ]]; then
   wait_for_focus "$box"
   xdotool key Return
   wait_for_focus "$main"
-  xdotool key alt+c
-  notice=$(wait_for_window "$box_title")
-  wait_for_focus "$notice"
-  xdotool key Return
-  expect_clean_end
+  close_with_notice
   rm -f "$text"
   echo "PASSED: keys typed while a slow owner answered followed its text"
 
@@ -212,31 +210,21 @@ if [[ -n "$probe" ]]; then
   text=$(mktemp)
   { printf '1 1 1'; head -c 20000000 /dev/zero | tr '\0' ' '; printf ' 0'; } >"$text"
   start_probe serve-clipboard "$text"
-  "$program" &
-  pid=$!
-  main=$(wait_for_window "$title")
-  wait_for_focus "$main"
+  start_window
   xdotool key ctrl+shift+v
   # The sanitizers make reading the text take many seconds.
   box=$(wait_for_window "$box_title" 120)
   wait_for_focus "$box"
   xdotool key Escape
   wait_for_focus "$main"
-  xdotool key alt+c
-  notice=$(wait_for_window "$box_title")
-  wait_for_focus "$notice"
-  xdotool key Return
-  expect_clean_end
+  close_with_notice
   echo "PASSED: a clipboard text of twenty megabytes arrived whole"
   kill "${helpers[@]}" 2>/dev/null || true
   helpers=()
 fi
 
 [[ -n "$send_close" ]] || exit 0
-"$program" &
-pid=$!
-main=$(wait_for_window "$title")
-wait_for_focus "$main"
+start_window
 xdotool type --delay 20 -- 0
 xdotool key Return
 box=$(wait_for_window "$box_title")
