@@ -50,12 +50,15 @@ struct WordModulus {
   }
 };
 
-// The thread's working storage, kept from one search to the next.
+// The thread's working storage, kept from one search to the next so that a
+// search allocates nothing once its vectors have grown. Nothing of one
+// equation reaches the next: each vector is resized to the polynomial at hand
+// and every element written before it is read (`word` and `small` in
+// FindRootsByReconstruction, `derivative` in SearchModulo).
 struct Scratch {
   std::vector<std::int32_t> derivative;  // modulo the prime
   std::vector<std::uint64_t> word;       // the coefficients modulo l^k
   std::vector<std::int32_t> small;       // the squarefree part's modulo the prime
-  FmpzPoly poly, factor;                 // the squarefree part and gcd(P, P')
 };
 
 // The root modulo l^k, k <= 8, above the simple root r modulo l: three Newton
@@ -185,8 +188,10 @@ bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& test
   const std::uint64_t lead = Magnitude(a.back()), constant = Magnitude(a.front());
   const std::size_t n = a.size() - 1;
   // Whether the squarefree part has been sought, and whether `poly` holds
-  // it (a proper factor of P) for the primes that follow.
+  // it (a proper factor of P) for the primes that follow. It is this
+  // search's own: the gcd that fills it costs far more than its allocation.
   bool sought = false, reduced = false;
+  FmpzPoly poly;
   std::uint64_t spent = 0;
   for (const auto [l, exponent] : kReconstructionPrimes) {
     if (lead % l == 0) continue;
@@ -219,22 +224,22 @@ bool FindRootsByReconstruction(std::span<const std::int32_t> a, RootTester& test
       sought = true;
       if (spent + 8 * n * n > cost_limit) return false;
       spent += 8 * n * n;
-      FmpzPoly& poly = scratch.poly;
       fmpz_poly_fit_length(poly.v, static_cast<slong>(a.size()));
       for (std::size_t i = 0; i < a.size(); ++i)
         fmpz_poly_set_coeff_si(poly.v, static_cast<slong>(i), a[i]);
-      fmpz_poly_derivative(scratch.factor.v, poly.v);
-      fmpz_poly_gcd(scratch.factor.v, poly.v, scratch.factor.v);
-      if (fmpz_poly_degree(scratch.factor.v) == 0) continue;
-      fmpz_poly_div(poly.v, poly.v, scratch.factor.v);
+      FmpzPoly factor;
+      fmpz_poly_derivative(factor.v, poly.v);
+      fmpz_poly_gcd(factor.v, poly.v, factor.v);
+      if (fmpz_poly_degree(factor.v) == 0) continue;
+      fmpz_poly_div(poly.v, poly.v, factor.v);
       reduced = true;
     }
     // The squarefree part modulo l and l^k.
-    const slong length = fmpz_poly_length(scratch.poly.v);
+    const slong length = fmpz_poly_length(poly.v);
     scratch.small.resize(static_cast<std::size_t>(length));
     scratch.word.resize(static_cast<std::size_t>(length));
     for (slong i = 0; i < length; ++i) {
-      const fmpz* c = fmpz_poly_get_coeff_ptr(scratch.poly.v, i);
+      const fmpz* c = fmpz_poly_get_coeff_ptr(poly.v, i);
       scratch.small[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(fmpz_fdiv_ui(c, l));
       scratch.word[static_cast<std::size_t>(i)] = fmpz_fdiv_ui(c, m);
     }
