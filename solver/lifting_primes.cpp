@@ -111,7 +111,8 @@ bool RootsAreSimple(const fmpz_poly_t poly, const ScreenedPrime& screened) {
 
 std::vector<ScreenedPrime> Screen(const fmpz_poly_t poly, SearchBits& rng, int tier) {
   const ScreenTier& range = kTiers[tier];
-  // The candidates, found once per process; each search draws from a copy.
+  // The candidates, found once per process and never changed after (they
+  // depend on the tiers alone); each search draws from a copy of its own.
   static const std::array<std::vector<ulong>, kScreenTiers> kCandidates = [] {
     std::array<std::vector<ulong>, kScreenTiers> primes;
     for (int t = 0; t < kScreenTiers; ++t)

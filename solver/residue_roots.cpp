@@ -103,6 +103,7 @@ ResidueBits RootsModulo(std::span<const std::int32_t> a, std::uint32_t prime) {
   std::array<float, kMaxSievePrime> c;
   for (std::size_t i = 0; i <= degree; ++i) c[i] = static_cast<float>(folded[i] % l);
 
+  // Chosen once for the processor the program runs on; it holds no data.
   static const Evaluator evaluate = ChooseEvaluator();
   std::array<float, kMaxSievePrime + kLargestBlock> values;
   evaluate(c.data(), degree, prime, values.data());

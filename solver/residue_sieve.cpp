@@ -9,7 +9,9 @@ namespace quelbrin {
 namespace {
 
 // The inverses modulo `prime` of 1 .. prime - 1, built the first time this
-// thread sieves with that prime and kept, so that later sieves reuse them.
+// thread sieves with that prime and kept, so that later sieves reuse them. A
+// table is written whole from its prime alone and never changed after, so it
+// holds nothing of the equation that first asked for it.
 const std::uint16_t* InverseTable(const SmallModulus& modulus) {
   thread_local std::array<std::vector<std::uint16_t>, kMaxSievePrime + 1> tables;
   const std::uint32_t prime = modulus.Value();

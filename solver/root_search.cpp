@@ -89,7 +89,10 @@
 //   it costs at most n steps on numbers of about n + 36 bits.
 // - Memory: every buffer is the thread's, kept from one search to the next
 //   (SearchScratch), so a search of no larger an equation than one before it
-//   allocates nothing, and none returns memory to the system.
+//   allocates nothing, and none returns memory to the system; only the
+//   reconstruction's squarefree part, whose gcd allocates inside FLINT
+//   anyway, holds its polynomials for the one call. What is kept is storage
+//   alone: each search overwrites or clears every buffer before reading it.
 // An equation can defeat any fixed set of primes: if P vanishes on all of
 // F_l^* for every small l, every candidate passes them, and with the richest
 // ends below 2^31 there are 276 480 candidates. It cannot defeat the drawn
@@ -121,21 +124,28 @@ std::uint64_t Magnitude(std::int64_t value) {
 // to the next: once the vectors have grown to the sizes an equation needs, a
 // search of no larger an equation allocates nothing (and so never returns
 // memory to the system between equations, which cost more than the search).
+// Only the storage outlives a search, never its contents: beside each member
+// stands what overwrites or clears it before this search reads it.
 struct SearchScratch {
-  std::vector<std::int32_t> primitive;
-  std::vector<PrimePower> lead_factors, constant_factors;
-  std::vector<std::uint64_t> shared;
-  DivisorScratch divisor_scratch;
-  std::vector<Divisor> dens, nums;
+  std::vector<std::int32_t> primitive;  // resized and written whole by PrimitivePart
+  std::vector<PrimePower> lead_factors, constant_factors;  // cleared by Factor
+  std::vector<std::uint64_t> shared;                       // cleared by SharedPrimes
+  DivisorScratch divisor_scratch;   // each list assigned or cleared by Divisors
+  std::vector<Divisor> dens, nums;  // assigned by Divisors
   // Every sieve of the search; reserved for all of them before the first, so
-  // that pointers into it stay valid.
+  // that pointers into it stay valid. Cleared at the search's start.
   std::vector<ResidueSieve> sieves;
   // The sieves other than the late ones, most selective first once sorted.
+  // Cleared before the enumeration fills it.
   std::vector<const ResidueSieve*> order;
+  // Built whole by ChooseIndex, and read only when this search built it
+  // (index_sieves > 0).
   NumeratorIndex index;
-  std::vector<std::uint32_t> keys;  // the buckets looked up, pass by pass
-  RootTester tester;
-  std::vector<Fraction> passed;
+  // The buckets looked up, pass by pass: cleared before the enumeration's
+  // index is chosen, and filled only by this search's StepsExceed.
+  std::vector<std::uint32_t> keys;
+  RootTester tester;             // Reset to this search's polynomial before each use
+  std::vector<Fraction> passed;  // cleared before the enumeration
 };
 
 SearchScratch& Scratch() {
@@ -325,6 +335,10 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
   for (const ResidueSieve& sieve : sieves) order.push_back(&sieve);
   NumeratorIndex& index = scratch.index;
   std::size_t index_sieves = 0;
+  // StepsExceed fills the keys only when it is called, and the loop skips it
+  // once every prime has been drawn: the previous equation's keys must not
+  // stand for this one's lookups.
+  scratch.keys.clear();
   for (;;) {
     SortByPassRate(order);
     index_sieves = ChooseIndex(order, nums, dens.size(), index);

@@ -6,6 +6,8 @@ namespace quelbrin {
 
 std::uint64_t SearchRandom(std::uint64_t seed, std::uint64_t stream) {
   if (seed == 0) {
+    // Kept by the thread so that it is seeded once; its state is where the
+    // entropy's stream stands, nothing of any equation.
     thread_local std::mt19937_64 source{std::random_device{}()};
     return source();
   }
