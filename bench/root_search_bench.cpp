@@ -21,6 +21,7 @@
 #include "bench/rich_end_families.h"
 #include "solver/root_search.h"
 #include "tests/support/equation_fixture.h"
+#include "tests/support/history_pairs.h"
 #include "tests/support/polynomial.h"
 
 namespace {
@@ -285,6 +286,62 @@ void BM_MixedStream(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 10000);
 }
 BENCHMARK(BM_MixedStream)->Name("MixedStream/PerEquation")->Unit(benchmark::kMillisecond);
+
+// A long equation whose search takes the squarefree part: (x - 1)^2 times a
+// cofactor of degree 698 with rich ends, searched by the reconstruction
+// whatever it costs (SearchTuning's kAlways), so that the gcd P / gcd(P, P')
+// runs at degree 700.
+Coeffs LongSquarefreeBranch() {
+  std::mt19937 rng(30);
+  std::uniform_int_distribution<std::int32_t> middle(-1000, 1000);
+  Coeffs cofactor(699);
+  for (auto& x : cofactor) x = middle(rng);
+  cofactor.front() = 735134400;
+  cofactor.back() = 720720;
+  quelbrin::support::Polynomial poly;
+  poly.MultiplyByLinear(1, 1, 2);
+  poly.MultiplyBy(cofactor);
+  return *poly.ToCoeffs();
+}
+
+// The short equations of history pairs (tests/support/history_pairs.h),
+// each of which takes the squarefree part too: 20 of them, each 100 times.
+std::vector<Coeffs> ShortSquarefreeBranches() {
+  std::mt19937_64 rng(30);
+  std::vector<Coeffs> distinct;
+  for (int i = 0; i < 20; ++i) distinct.push_back(quelbrin::support::DrawHistoryPair(rng).second);
+  std::vector<Coeffs> lines;
+  for (int round = 0; round < 100; ++round)
+    lines.insert(lines.end(), distinct.begin(), distinct.end());
+  return lines;
+}
+
+// What one equation leaves behind costs the next nothing: the 2 000 short
+// equations alone, the long one alone, and the long one followed by the
+// short ones in one thread, whose time should be the sum of the other two
+// (each search's own polynomials, nothing of the long one's length kept).
+// The short ones alone come first, before any long equation has been met.
+void BM_ShortAfterLong(benchmark::State& state) {
+  const bool long_first = state.range(0) != 0, shorts = state.range(1) != 0;
+  const Coeffs long_one = LongSquarefreeBranch();
+  const std::vector<Coeffs> lines = ShortSquarefreeBranches();
+  std::vector<quelbrin::Fraction> roots;
+  const quelbrin::SearchTuning reconstruct{.reconstruction =
+                                               quelbrin::SearchTuning::Reconstruction::kAlways};
+  for (auto _ : state) {
+    if (long_first) quelbrin::FindRationalRoots(long_one, roots, reconstruct);
+    if (shorts)
+      for (const Coeffs& c : lines) quelbrin::FindRationalRoots(c, roots);
+    benchmark::DoNotOptimize(roots.data());
+  }
+}
+BENCHMARK(BM_ShortAfterLong)
+    ->Name("ShortAfterLong")
+    ->ArgNames({"long", "shorts"})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PeakMemory<RichEnds>)->Name("PeakMemory/RichEnds")->Iterations(1);
 BENCHMARK(BM_PeakMemory<PlantedRichEnds>)->Name("PeakMemory/PlantedRichEnds")->Iterations(1);
