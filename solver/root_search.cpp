@@ -249,106 +249,109 @@ Coefficients PrimitivePart(Coefficients a, std::vector<std::int32_t>& storage) {
   return storage;
 }
 
-// Appends the rational roots of a polynomial whose constant term is non-zero
-// to `roots`, in listing order.
-void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fraction>& roots) {
-  // The formulas reduce their roots themselves, so they are spared the
-  // content's gcd pass, which would cost more than they do.
-  if (a.size() <= 3 && tuning.closed_forms) {
-    LinearOrQuadraticRoots(a, roots);
-    return;
-  }
-  // The primitive part has the same roots and ends with fewer divisors.
-  a = PrimitivePart(a, Scratch().primitive);
-  const std::uint64_t lead = Magnitude(a.back());
-  const std::uint64_t constant = Magnitude(a.front());
-  SearchScratch& scratch = Scratch();
+// The least the enumeration would cost, in the steps of
+// reconstructed_search.h's count: it lists the divisors of both ends, indexes
+// the numerators, looks up each denominator's and visits what passes the
+// small primes' sieves, each step counted as kEnumerationStepCost, and draws
+// primes while more than a few candidates are expected to pass.
+std::uint64_t EnumerationCost(Coefficients a, const SearchScratch& scratch, double threshold) {
+  const std::vector<ResidueSieve>& sieves = scratch.sieves;
+  const auto den_count = static_cast<double>(DivisorCount(scratch.lead_factors));
+  const auto num_count = static_cast<double>(DivisorCount(scratch.constant_factors));
+  double expected = 2.0 * den_count * num_count;
+  for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
+  std::array<const ResidueSieve*, kSmallPrimes.size()> small_order{};
+  for (std::size_t i = 0; i < sieves.size(); ++i) small_order[i] = &sieves[i];
+  const std::span<const ResidueSieve*> small = std::span(small_order).first(sieves.size());
+  SortByPassRate(small);
+  const double listing = den_count + num_count + BestIndex(small, num_count, den_count).cost;
+  const double least = std::max(threshold, 1.0);
+  const double draws =
+      expected > least ? std::ceil(std::log(expected / least) / std::log(kDrawnPrimeSelectivity))
+                       : 0;
+  const auto draw_cost = static_cast<double>(a.size() + RootSetCost(a.size() - 1, 640));
+  return static_cast<std::uint64_t>(kEnumerationStepCost *
+                                        (listing + std::min(expected, double{kStepBudget})) +
+                                    draws * draw_cost);
+}
+
+// Whether the roots modulo a reconstruction prime settled the equation, its
+// roots appended to `roots`, where the tuning allows that way and it costs
+// less than the enumeration. Otherwise the root set it found on the way, if
+// any, is added to the sieves, where it sieves like a drawn prime's.
+bool SolvedByReconstruction(Coefficients a, const SearchTuning& tuning, SearchScratch& scratch,
+                            std::vector<Fraction>& roots) {
+  using Way = SearchTuning::Reconstruction;
+  if (tuning.reconstruction == Way::kNever) return false;
+  const std::uint64_t limit =
+      tuning.reconstruction == Way::kAlways
+          ? UINT64_MAX
+          : EnumerationCost(a, scratch, static_cast<double>(tuning.escalation_threshold));
+  if (ReconstructionCost(a.size() - 1, 1) > limit) return false;
+  scratch.tester.Reset(a, SearchRandom(tuning.seed, 1));
+  std::uint32_t prime = 0;
+  ResidueBits prime_roots;
+  if (FindRootsByReconstruction(a, scratch.tester, limit, roots, prime, prime_roots)) return true;
+  if (prime != 0) scratch.sieves.emplace_back(prime, prime_roots);
+  return false;
+}
+
+// Draws primes while more than `threshold` candidates are expected to pass
+// the sieves, were their residues spread evenly. Divisors crowd onto residue
+// 0 of the primes that divide them, so this can be far too low; what
+// actually passes is counted by the enumeration. Returns false once a drawn
+// prime has no root, which settles the equation.
+bool DrawWhileExpected(double threshold, SearchScratch& scratch, PrimeDraw& draw) {
   std::vector<ResidueSieve>& sieves = scratch.sieves;
-  sieves.clear();
-  sieves.reserve(kSmallPrimes.size() + 1 + kMaxEscalationPrimes);
-
-  // With only a handful of candidates (|a_n| |a_0| <= 64) testing them
-  // directly is cheaper than sieving.
-  if (lead * constant > 64 && !AddSmallPrimeSieves(a, lead, sieves)) return;
-
-  Factor(lead, scratch.lead_factors);
-  Factor(constant, scratch.constant_factors);
-  const double threshold = static_cast<double>(tuning.escalation_threshold);
-  if (tuning.reconstruction != SearchTuning::Reconstruction::kNever) {
-    // The enumeration lists the divisors of both ends, indexes the
-    // numerators, looks up each denominator's and visits what passes the
-    // sieves, each step counted as kEnumerationStepCost, and draws primes while
-    // more than a few candidates are expected to pass: at least this much.
-    const auto den_count = static_cast<double>(DivisorCount(scratch.lead_factors));
-    const auto num_count = static_cast<double>(DivisorCount(scratch.constant_factors));
-    double expected = 2.0 * den_count * num_count;
-    for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
-    std::array<const ResidueSieve*, kSmallPrimes.size()> small_order{};
-    for (std::size_t i = 0; i < sieves.size(); ++i) small_order[i] = &sieves[i];
-    const std::span<const ResidueSieve*> small = std::span(small_order).first(sieves.size());
-    SortByPassRate(small);
-    const double listing = den_count + num_count + BestIndex(small, num_count, den_count).cost;
-    const double least = std::max(threshold, 1.0);
-    const double draws =
-        expected > least ? std::ceil(std::log(expected / least) / std::log(kDrawnPrimeSelectivity))
-                         : 0;
-    const auto draw_cost = static_cast<double>(a.size() + RootSetCost(a.size() - 1, 640));
-    const auto enumeration = static_cast<std::uint64_t>(
-        kEnumerationStepCost * (listing + std::min(expected, double{kStepBudget})) +
-        draws * draw_cost);
-    const std::uint64_t limit =
-        tuning.reconstruction == SearchTuning::Reconstruction::kAlways ? UINT64_MAX : enumeration;
-    if (ReconstructionCost(a.size() - 1, 1) <= limit) {
-      RootTester& tester = scratch.tester;
-      tester.Reset(a, SearchRandom(tuning.seed, 1));
-      std::uint32_t prime = 0;
-      ResidueBits prime_roots;
-      if (FindRootsByReconstruction(a, tester, limit, roots, prime, prime_roots)) return;
-      // The root set found on the way sieves like a drawn prime's.
-      if (prime != 0) sieves.emplace_back(prime, prime_roots);
-    }
+  if (sieves.empty()) return true;
+  double expected =
+      2.0 * static_cast<double>(scratch.dens.size()) * static_cast<double>(scratch.nums.size());
+  for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
+  while (expected > threshold && draw.CanDraw()) {
+    sieves.push_back(draw.Draw());
+    if (sieves.back().RootCount() == 0) return false;
+    expected *= sieves.back().PassRate();
   }
-  SharedPrimes(scratch.lead_factors, constant, scratch.shared);
-  std::vector<Divisor>& dens = scratch.dens;
-  std::vector<Divisor>& nums = scratch.nums;
-  Divisors(scratch.lead_factors, scratch.shared, dens, scratch.divisor_scratch);
-  Divisors(scratch.constant_factors, scratch.shared, nums, scratch.divisor_scratch);
-  const std::size_t passed_limit = tuning.escalation_threshold == 0 ? 0 : kPassedPerDraw;
-  PrimeDraw draw(a, lead, tuning.seed);
-  if (!sieves.empty()) {
-    // The expected number of candidates that pass, were their residues spread
-    // evenly. Divisors crowd onto residue 0 of the primes that divide them, so
-    // this can be far too low; what actually passes is counted below.
-    double expected = 2.0 * static_cast<double>(dens.size()) * static_cast<double>(nums.size());
-    for (const ResidueSieve& sieve : sieves) expected *= sieve.PassRate();
-    while (expected > threshold && draw.CanDraw()) {
-      sieves.push_back(draw.Draw());
-      if (sieves.back().RootCount() == 0) return;
-      expected *= sieves.back().PassRate();
-    }
-  }
-  // The enumeration visits what the index lets through, counted rather than
-  // estimated whenever the cheap bound on it is not low enough; while that is
-  // above the budget, a drawn prime can still make a sharper index.
+  return true;
+}
+
+// Chooses the numerator index, over one sieve or a pair, into scratch.index,
+// and how many of the sorted scratch.order's first sieves it uses
+// (0: none). The enumeration visits what the index lets through, counted
+// rather than estimated whenever the cheap bound on it is not low enough;
+// while that is above the budget, a drawn prime can still make a sharper
+// index. Returns nullopt once a drawn prime has no root.
+std::optional<std::size_t> ChooseIndexWithinBudget(SearchScratch& scratch, PrimeDraw& draw) {
   std::vector<const ResidueSieve*>& order = scratch.order;
   order.clear();
-  for (const ResidueSieve& sieve : sieves) order.push_back(&sieve);
-  NumeratorIndex& index = scratch.index;
-  std::size_t index_sieves = 0;
+  for (const ResidueSieve& sieve : scratch.sieves) order.push_back(&sieve);
   // StepsExceed fills the keys only when it is called, and the loop skips it
   // once every prime has been drawn: the previous equation's keys must not
   // stand for this one's lookups.
   scratch.keys.clear();
   for (;;) {
     SortByPassRate(order);
-    index_sieves = ChooseIndex(order, nums, dens.size(), index);
-    if (!draw.CanDraw() ||
-        !StepsExceed(index, index_sieves > 0, dens, nums.size(), kStepBudget, scratch.keys))
-      break;
-    order.push_back(&sieves.emplace_back(draw.Draw()));
-    if (sieves.back().RootCount() == 0) return;
+    const std::size_t index_sieves =
+        ChooseIndex(order, scratch.nums, scratch.dens.size(), scratch.index);
+    if (!draw.CanDraw() || !StepsExceed(scratch.index, index_sieves > 0, scratch.dens,
+                                        scratch.nums.size(), kStepBudget, scratch.keys))
+      return index_sieves;
+    order.push_back(&scratch.sieves.emplace_back(draw.Draw()));
+    if (scratch.sieves.back().RootCount() == 0) return std::nullopt;
   }
-  const std::span<const ResidueSieve* const> checked = std::span(order).subspan(index_sieves);
+}
+
+// Appends the roots among the coprime pairs of scratch.dens and
+// scratch.nums to `roots`, in listing order: each denominator and sign
+// looks up its numerators through the index of the first `index_sieves`
+// sieves of scratch.order (through the keys StepsExceed left, where it
+// counted them), every numerator found is tested against the other sieves,
+// and what passes them all is decided exactly.
+void Enumerate(Coefficients a, const SearchTuning& tuning, std::size_t index_sieves,
+               SearchScratch& scratch, PrimeDraw& draw, std::vector<Fraction>& roots) {
+  const NumeratorIndex& index = scratch.index;
+  const std::span<const ResidueSieve* const> checked =
+      std::span(scratch.order).subspan(index_sieves);
   RootTester& tester = scratch.tester;
   tester.Reset(a, SearchRandom(tuning.seed, 1));
   const std::size_t first_root = roots.size();
@@ -356,6 +359,7 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
   // them gather than passed_limit, another prime is drawn: it now filters
   // what actually passed, whatever the estimate said, and is checked first
   // from then on, since the equation could not be built against it.
+  const std::size_t passed_limit = tuning.escalation_threshold == 0 ? 0 : kPassedPerDraw;
   std::vector<Fraction>& passed = scratch.passed;
   passed.clear();
   std::array<const ResidueSieve*, kMaxEscalationPrimes> late{};
@@ -369,7 +373,7 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
   const std::vector<std::uint32_t>& keys = scratch.keys;
   const std::size_t lookups = index_sieves > 0 ? index.LookupsPerDenominator() : 0;
   std::size_t next_key = 0;
-  for (const Divisor& den : dens) {
+  for (const Divisor& den : scratch.dens) {
     for (int sign : {1, -1}) {
       // Most candidates fail the first sieve they meet, so each inverse is
       // taken when a candidate reaches its sieve rather than for every sieve.
@@ -387,13 +391,13 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
       } else if (index_sieves > 0) {
         index.ForEachMatching(den.value, sign, consider);
       } else {
-        std::for_each(nums.begin(), nums.end(), consider);
+        std::for_each(scratch.nums.begin(), scratch.nums.end(), consider);
       }
       // Checked once per denominator and sign, which keeps the loop above
       // small; what one pass adds is bounded by the step budget.
       if (passed.size() <= passed_limit) continue;
       if (draw.CanDraw()) {
-        const ResidueSieve& drawn = sieves.emplace_back(draw.Draw());
+        const ResidueSieve& drawn = scratch.sieves.emplace_back(draw.Draw());
         late[late_count++] = &drawn;
         if (drawn.RootCount() == 0) {
           roots.resize(first_root);
@@ -409,6 +413,39 @@ void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fracti
   }
   test_passed();
   std::sort(roots.begin() + static_cast<std::ptrdiff_t>(first_root), roots.end(), ListedBefore);
+}
+
+// Appends the rational roots of a polynomial whose constant term is non-zero
+// to `roots`, in listing order.
+void NonZeroRoots(Coefficients a, const SearchTuning& tuning, std::vector<Fraction>& roots) {
+  // The formulas reduce their roots themselves, so they are spared the
+  // content's gcd pass, which would cost more than they do.
+  if (a.size() <= 3 && tuning.closed_forms) {
+    LinearOrQuadraticRoots(a, roots);
+    return;
+  }
+  SearchScratch& scratch = Scratch();
+  // The primitive part has the same roots and ends with fewer divisors.
+  a = PrimitivePart(a, scratch.primitive);
+  const std::uint64_t lead = Magnitude(a.back());
+  const std::uint64_t constant = Magnitude(a.front());
+  scratch.sieves.clear();
+  scratch.sieves.reserve(kSmallPrimes.size() + 1 + kMaxEscalationPrimes);
+  // With only a handful of candidates (|a_n| |a_0| <= 64) testing them
+  // directly is cheaper than sieving.
+  if (lead * constant > 64 && !AddSmallPrimeSieves(a, lead, scratch.sieves)) return;
+
+  Factor(lead, scratch.lead_factors);
+  Factor(constant, scratch.constant_factors);
+  if (SolvedByReconstruction(a, tuning, scratch, roots)) return;
+  SharedPrimes(scratch.lead_factors, constant, scratch.shared);
+  Divisors(scratch.lead_factors, scratch.shared, scratch.dens, scratch.divisor_scratch);
+  Divisors(scratch.constant_factors, scratch.shared, scratch.nums, scratch.divisor_scratch);
+  PrimeDraw draw(a, lead, tuning.seed);
+  if (!DrawWhileExpected(static_cast<double>(tuning.escalation_threshold), scratch, draw)) return;
+  const std::optional<std::size_t> index_sieves = ChooseIndexWithinBudget(scratch, draw);
+  if (!index_sieves) return;
+  Enumerate(a, tuning, *index_sieves, scratch, draw, roots);
 }
 
 // Strips the zero roots: returns whether 0 is a root and the coefficients of
