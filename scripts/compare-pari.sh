@@ -2,7 +2,8 @@
 # Times the search's benchmark equations with PARI/GP's nfroots, side by side
 # with Quelbrin's own search, in one run. Optional: nothing else needs PARI.
 # Installs pari-gp (Debian) when it is missing and builds the benchmarks
-# (the preset bench of CMakePresets.json, in build/).
+# (the preset bench of CMakePresets.json, in build/), JOBS jobs at once
+# (scripts/jobs.sh).
 #
 #   scripts/compare-pari.sh            every benchmark equation
 #   scripts/compare-pari.sh 'Sieve'    only those whose name matches the regex
@@ -31,6 +32,7 @@ if [ "${1:-}" = --lifted ]; then
   shift
 fi
 filter=${1:-.}
+. scripts/jobs.sh
 
 if ! command -v gp >/dev/null; then
   sudo_cmd=()
@@ -44,7 +46,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 if $lifted; then
-  cmake --build --preset bench -j"$(nproc)" --target quelbrin_lifted_bench >/dev/null
+  cmake --build --preset bench -j"$JOBS" --target quelbrin_lifted_bench >/dev/null
   echo "PARI/GP $(gp --version-short), $(nproc) processors; load at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
   bench=build/bench/quelbrin_lifted_bench
   "$bench" --write-equations | grep -E "^[^ ]*($filter)[^ ]* " >"$work/equations" || {
@@ -94,7 +96,7 @@ if $lifted; then
   exit 0
 fi
 
-cmake --build --preset bench -j"$(nproc)" --target quelbrin_bench quelbrin-cli >/dev/null
+cmake --build --preset bench -j"$JOBS" --target quelbrin_bench quelbrin-cli >/dev/null
 build/bench/quelbrin_bench --write-equations | grep -E "^[^ ]*($filter)[^ ]* " >"$work/equations" || {
   echo "no benchmark equation matches '$filter'" >&2
   exit 2

@@ -2,7 +2,8 @@
 # Builds the whole project with clang in build-fuzz (sanitized, -Werror: the
 # preset fuzz of CMakePresets.json) and
 # runs each libFuzzer harness for a bounded time from a copy of its checked-in
-# seed corpus, with a fixed seed. Exits non-zero on any finding; the input that
+# seed corpus, with a fixed seed; the build runs JOBS jobs at once
+# (scripts/jobs.sh). Exits non-zero on any finding; the input that
 # caused it is kept in build-fuzz/findings/ and is reproduced by passing it to
 # the harness: build-fuzz/tests/fuzz/quelbrin_dialogue_fuzzer FILE.
 #
@@ -16,6 +17,7 @@
 #     -max_len=12288 -jobs=2 ~/quelbrin-corpus tests/fuzz/corpus/dialogue_fuzzer
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/jobs.sh
 seconds=${1:-30}
 if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   echo "usage: $0 [seconds per harness]" >&2
@@ -23,7 +25,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j2
+cmake --build --preset fuzz -j"$JOBS"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -14,8 +14,8 @@
 # (dpkg-buildflags: fortification, stack protector, RELRO and, with
 # hardening=+all, immediate binding), which the preset reads from CPPFLAGS,
 # CXXFLAGS and LDFLAGS, and the /usr prefix that the manual pages name, so
-# that build/ keeps the flags and prefix of the test build. Only the two
-# executables and their pages are built there.
+# that no other build's objects are touched. Only the two executables and
+# their pages are built there, JOBS at a time (scripts/jobs.sh).
 #
 # The Maintainer field is "$DEBFULLNAME <$DEBEMAIL>" when both are set, as
 # for Debian's own tools, and otherwise the project's placeholder identity
@@ -29,6 +29,7 @@
 #   dozen bytes and nothing else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/jobs.sh
 scripts/install-deps.sh >&2
 
 build=build-package # the preset package's binary directory
@@ -39,7 +40,7 @@ if [[ -n "${DEBFULLNAME:-}" && -n "${DEBEMAIL:-}" ]]; then
 fi
 CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS) CXXFLAGS=$(dpkg-buildflags --get CXXFLAGS) \
   LDFLAGS=$(dpkg-buildflags --get LDFLAGS) cmake --preset package "${maintainer[@]}" >&2
-cmake --build --preset package -j"$(nproc)" >&2
+cmake --build --preset package -j"$JOBS" >&2
 rm -f "$build"/quelbrin_*.deb
 cpack --preset package >&2
 deb=$(ls "$build"/quelbrin_*.deb)

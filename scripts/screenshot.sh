@@ -3,17 +3,19 @@
 # a picture of the window to docs/window.png, or to the file given. Run it
 # again after changing the window. The build is the preset default
 # (CMakePresets.json); BUILD_DIR selects another build directory for it
-# (default: build). The environment reaches the program, so that
+# (default: build); JOBS the number of build jobs (scripts/jobs.sh). The
+# environment reaches the program, so that
 #   QT_QPA_PLATFORMTHEME=gtk3 scripts/screenshot.sh /tmp/window-gtk3.png
 # shows the window under the GTK 3 theme.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ "${SCREENSHOT_INSIDE_XVFB:-}" != 1 ]]; then
+  . scripts/jobs.sh
   scripts/install-deps.sh
   build_dir=${BUILD_DIR:-build}
   cmake --preset default -B "$build_dir"
-  cmake --build "$build_dir" -j2 --target quelbrin
+  cmake --build "$build_dir" -j"$JOBS" --target quelbrin
   output=${1:-docs/window.png}
   mkdir -p "$(dirname "$output")"
   export SCREENSHOT_INSIDE_XVFB=1

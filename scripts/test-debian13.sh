@@ -8,6 +8,8 @@
 #
 #   scripts/test-debian13.sh
 #
+# JOBS (scripts/jobs.sh) reaches scripts/test.sh inside the chroot.
+#
 # Needs root (it asks sudo otherwise) and Debian's package mirror; installs
 # debootstrap when it is missing. Exits with the status of scripts/test.sh
 # inside the chroot, or 1 when the chroot cannot be made or cleaned up.
@@ -161,7 +163,7 @@ git -C "$root/src/quelbrin" checkout --quiet --detach FETCH_HEAD
 echo "== scripts/test.sh in Debian 13 at $head"
 env_vars=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
   LANG=C.UTF-8 TERM=dumb "CI=${CI:-}")
-for name in http_proxy https_proxy no_proxy; do
+for name in JOBS http_proxy https_proxy no_proxy; do
   if [ -n "${!name:-}" ]; then env_vars+=("$name=${!name}"); fi
 done
 chroot "$root" /usr/bin/env -i "${env_vars[@]}" /bin/bash -c 'cd /src/quelbrin && scripts/test.sh' </dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the shell examples of the project's documents, as a reader would type
-# them at the top of a checkout whose build directory is build/.
+# them at the top of a checkout whose build directories are build/ (the
+# normal build) and build-test/ (the test build).
 #
 #   run_examples.sh SOURCE_DIR BUILD_DIR
 #
@@ -14,8 +15,9 @@
 # with bash -e -o pipefail, which must exit with 0.
 #
 # The commands run in a temporary folder that links every entry of
-# SOURCE_DIR, with build/ linked to BUILD_DIR, so an example names the built
-# programs as build/app/quelbrin-cli whichever build runs the test. Each
+# SOURCE_DIR, with build/ and build-test/ linked to BUILD_DIR, so an example
+# names the built programs as build/app/quelbrin-cli or
+# build-test/tests/quelbrin_solver_tests whichever build runs the test. Each
 # command or script has 60 seconds. Fails when README.md holds no example, so
 # that a lost marker cannot pass unnoticed.
 set -uo pipefail
@@ -30,9 +32,10 @@ mkdir "$work/tree"
 for entry in "$source_dir"/* "$source_dir"/.[!.]*; do
   [ -e "$entry" ] || continue
   name=${entry##*/}
-  [ "$name" = build ] || ln -s "$entry" "$work/tree/$name"
+  [ "$name" = build ] || [ "$name" = build-test ] || ln -s "$entry" "$work/tree/$name"
 done
 ln -s "$build_dir" "$work/tree/build"
+ln -s "$build_dir" "$work/tree/build-test"
 
 failed=0
 examples=0
