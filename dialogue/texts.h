@@ -31,6 +31,9 @@ inline constexpr std::string_view kCoefficientEcho = " коэффициент у
 // The entry dialogue's reports of a refused number.
 inline constexpr std::string_view kBadDegreeMessage =
     "Степень уравнения должна быть в пределе 1...1000.";
+// The range it names starts at -2147483648, which is itself refused
+// (kWindowLimits accepts -2147483647..2147483647): the message is the
+// dialogue's own text and is kept word for word all the same.
 inline constexpr std::string_view kBadCoefficientMessage =
     "Коэффициенты уравнения должны быть в пределе -2147483648...2147483647.";
 inline constexpr std::string_view kZeroLeadingMessage =
