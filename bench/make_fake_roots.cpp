@@ -11,10 +11,6 @@
 //   build/bench/make_fake_roots > tests/data/fake_roots.txt
 
 #include <flint/fmpz.h>
-#include <flint/fmpz_lll.h>
-#include <flint/fmpz_mat.h>
-#include <flint/fmpz_poly.h>
-#include <flint/nmod_mat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,14 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/block_lattice.h"
 #include "solver/flint_handles.h"
 
 namespace {
 
 using quelbrin::Fmpz;
-using quelbrin::FmpzMat;
-using quelbrin::FmpzVec;
-using quelbrin::NmodMat;
 
 constexpr std::int64_t kConstant = 2095133040;  // 9699690 * 216 = 2^4 3^4 5 7 11 13 17 19
 constexpr std::int64_t kPrimorial19 = 9699690;  // 2 3 5 7 11 13 17 19
@@ -59,27 +53,19 @@ struct Congruences {
 
 // Solves for r[1..block] so that P = sum r[i] x^i meets every congruence, with
 // the solution as short as lattice reduction finds; the other coefficients of
-// r are given. Each system narrows the lattice of block changes that keep the
-// systems before it, which LLL then reduces. Returns false if no solution fits
-// `bound`.
+// r are given. Returns false if no solution fits `bound`.
 bool SolveBlock(std::vector<std::int64_t>& r, int block, const std::vector<Congruences>& systems,
                 std::int64_t bound) {
   const int n = static_cast<int>(r.size()) - 1;
-  FmpzMat basis(block, block);
-  fmpz_mat_one(basis.v);
-  FmpzVec y0(block);  // a particular solution so far
-  fmpz_lll_t context;
-  fmpz_lll_context_init_default(context);
-  Fmpz sum, term;
-
-  for (const Congruences& system_def : systems) {
-    const std::uint64_t m = system_def.modulus;
-    const auto rows = static_cast<slong>(system_def.points.size());
-    NmodMat system(rows, block + 1, m);  // [D | t']: D = constraint rows times the basis
-    for (slong k = 0; k < rows; ++k) {
-      const std::uint64_t x = Reduce(system_def.points[k], m);
-      // powers[i] = x^(i+1) mod m for the block; the fixed part's value.
-      std::vector<std::uint64_t> powers(block);
+  std::vector<quelbrin::bench::BlockCongruences> linear;
+  for (const Congruences& system : systems) {
+    const std::uint64_t m = system.modulus;
+    quelbrin::bench::BlockCongruences& congruences = linear.emplace_back();
+    congruences.modulus = m;
+    for (const std::int64_t point : system.points) {
+      // The block's powers x^1 .. x^block, and the value of the fixed part.
+      const std::uint64_t x = Reduce(point, m);
+      std::vector<std::uint64_t>& powers = congruences.rows.emplace_back(block);
       std::uint64_t p = 1, fixed = 0;
       for (int i = 1; i <= n; ++i) {
         p = MulMod(p, x, m);
@@ -90,79 +76,13 @@ bool SolveBlock(std::vector<std::int64_t>& r, int block, const std::vector<Congr
         }
       }
       fixed = (fixed + Reduce(r[0], m)) % m;
-      for (int c = 0; c < block; ++c) {
-        fmpz_zero(sum.v);
-        for (int i = 0; i < block; ++i) {
-          fmpz_mul_ui(term.v, fmpz_mat_entry(basis.v, c, i), powers[i]);
-          fmpz_add(sum.v, sum.v, term.v);
-        }
-        nmod_mat_entry(system.v, k, c) = fmpz_fdiv_ui(sum.v, m);
-      }
-      // target: -(fixed part) - y0's value.
-      fmpz_set_ui(sum.v, m - fixed);
-      for (int i = 0; i < block; ++i) {
-        fmpz_mul_ui(term.v, y0.v + i, powers[i]);
-        fmpz_sub(sum.v, sum.v, term.v);
-      }
-      nmod_mat_entry(system.v, k, block) = fmpz_fdiv_ui(sum.v, m);
-    }
-    const slong rank = nmod_mat_rref(system.v);
-    std::vector<int> pivot(rank);
-    for (slong row = 0; row < rank; ++row) {
-      int c = 0;
-      while (nmod_mat_entry(system.v, row, c) == 0) ++c;
-      if (c == block) return false;  // inconsistent
-      pivot[row] = c;
-    }
-    for (slong row = 0; row < rank; ++row) {
-      const mp_limb_t z = nmod_mat_entry(system.v, row, block);
-      for (int i = 0; i < block; ++i)
-        fmpz_addmul_ui(y0.v + i, fmpz_mat_entry(basis.v, pivot[row], i), z);
-    }
-    // The kernel of D modulo m in basis coordinates: m e_c for each pivot c,
-    // e_f - sum of rref[row][f] e_pivot(row) for each free column f.
-    FmpzMat kernel(block, block);
-    std::vector<bool> is_pivot(block, false);
-    for (int c : pivot) is_pivot[c] = true;
-    for (int c : pivot) fmpz_set_ui(fmpz_mat_entry(kernel.v, c, c), m);
-    for (int f = 0; f < block; ++f) {
-      if (is_pivot[f]) continue;
-      fmpz_one(fmpz_mat_entry(kernel.v, f, f));
-      for (slong row = 0; row < rank; ++row) {
-        fmpz_set_ui(fmpz_mat_entry(kernel.v, f, pivot[row]), nmod_mat_entry(system.v, row, f));
-        fmpz_neg(fmpz_mat_entry(kernel.v, f, pivot[row]), fmpz_mat_entry(kernel.v, f, pivot[row]));
-      }
-    }
-    FmpzMat next(block, block);
-    fmpz_mat_mul(next.v, kernel.v, basis.v);
-    fmpz_mat_swap(next.v, basis.v);
-    fmpz_lll(basis.v, nullptr, context);
-    std::fprintf(stderr, "modulus %llu: rank %ld\n", static_cast<unsigned long long>(m), rank);
-  }
-
-  // The closest lattice point to y0 by embedding: the reduced basis of
-  // [basis 0; y0 W] holds +-(y0 - v, W) with y0 - v short.
-  FmpzMat embedded(block + 1, block + 1);
-  for (int k = 0; k < block; ++k)
-    for (int i = 0; i < block; ++i)
-      fmpz_set(fmpz_mat_entry(embedded.v, k, i), fmpz_mat_entry(basis.v, k, i));
-  for (int i = 0; i < block; ++i) fmpz_set(fmpz_mat_entry(embedded.v, block, i), y0.v + i);
-  const slong weight = slong{1} << 28;
-  fmpz_set_si(fmpz_mat_entry(embedded.v, block, block), weight);
-  fmpz_lll(embedded.v, nullptr, context);
-  bool found = false;
-  for (int k = 0; k <= block && !found; ++k) {
-    const fmpz* last = fmpz_mat_entry(embedded.v, k, block);
-    if (!fmpz_fits_si(last) || std::llabs(fmpz_get_si(last)) != weight) continue;
-    const int sign = fmpz_sgn(last);
-    found = true;
-    for (int i = 0; i < block && found; ++i) {
-      const fmpz* v = fmpz_mat_entry(embedded.v, k, i);
-      found = fmpz_fits_si(v) && std::llabs(fmpz_get_si(v)) <= bound;
-      if (found) r[i + 1] = sign * fmpz_get_si(v);
+      congruences.targets.push_back(-static_cast<std::int64_t>(fixed));
     }
   }
-  return found;
+  std::vector<std::int64_t> y;
+  if (!quelbrin::bench::SolveBlock(block, linear, bound, slong{1} << 28, y)) return false;
+  std::copy(y.begin(), y.end(), r.begin() + 1);
+  return true;
 }
 
 bool VanishesAt(const std::vector<std::int64_t>& c, std::int64_t x, std::uint64_t m) {

@@ -8,12 +8,7 @@
 //
 //   build/bench/make_sieve_blind > tests/data/sieve_blind.txt
 
-#include <flint/fmpz.h>
-#include <flint/fmpz_lll.h>
-#include <flint/fmpz_mat.h>
-#include <flint/fmpz_poly.h>
-#include <flint/nmod_mat.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,14 +16,9 @@
 #include <random>
 #include <vector>
 
-#include "solver/flint_handles.h"
+#include "bench/block_lattice.h"
 
 namespace {
-
-using quelbrin::Fmpz;
-using quelbrin::FmpzMat;
-using quelbrin::FmpzVec;
-using quelbrin::NmodMat;
 
 constexpr std::int64_t kRichLead = 2145031980;      // 2^2 3 5 7 13 19 23 29 31: 768 divisors
 constexpr std::int64_t kRichConstant = 2144613240;  // 2^3 3^3 5 7 11 17 37 41: 1024 divisors
@@ -48,92 +38,30 @@ int Slot(int i, int l) { return 1 + (i - 1) % (l - 1); }
 // Solves for r[1..block] so that R = sum r[i] x^i vanishes on F_l^* for every
 // prime of `primes`, with the solution as small as lattice reduction finds.
 // The other coefficients of r are given. Returns false if no solution fits
-// `bound`.
+// `bound`. On F_l^*, x^i = x^Slot(i, l): R vanishes there when its folded
+// polynomial is -r[0] (x^(l-1) - 1), slot j < l - 1 summing to 0 and slot
+// l - 1 to -r[0].
 bool SolveBlock(std::vector<std::int64_t>& r, int block, const std::vector<int>& primes,
                 std::int64_t bound) {
   const int n = static_cast<int>(r.size()) - 1;
-  FmpzMat basis(
-      block, block);  // rows: a basis of the lattice of block changes that keep every solved prime
-  fmpz_mat_one(basis.v);
-  FmpzVec y0(block);  // a particular solution so far
-  fmpz_lll_t context;
-  fmpz_lll_context_init_default(context);
-
+  std::vector<quelbrin::bench::BlockCongruences> linear;
   for (int l : primes) {
-    // Target folded sums: slot j < l - 1 sums to 0, slot l - 1 to -r[0], so
-    // that the folded polynomial is -r[0] (x^(l-1) - 1).
     std::vector<std::int64_t> target(l, 0);
     target[l - 1] = -r[0];
     for (int i = block + 1; i <= n; ++i) target[Slot(i, l)] -= r[i] % l;
-    NmodMat system(l - 1, block + 1, l);  // [D | t']: D = constraint rows times the basis
-    Fmpz sum;
+    quelbrin::bench::BlockCongruences& congruences = linear.emplace_back();
+    congruences.modulus = static_cast<std::uint64_t>(l);
     for (int j = 1; j < l; ++j) {
-      for (int k = 0; k < block; ++k) {
-        fmpz_zero(sum.v);
-        for (int i = j; i <= block; i += l - 1)
-          fmpz_add(sum.v, sum.v, fmpz_mat_entry(basis.v, k, i - 1));
-        nmod_mat_entry(system.v, j - 1, k) = fmpz_fdiv_ui(sum.v, l);
-      }
-      fmpz_set_si(sum.v, target[j]);
-      for (int i = j; i <= block; i += l - 1) fmpz_sub(sum.v, sum.v, y0.v + i - 1);
-      nmod_mat_entry(system.v, j - 1, block) = fmpz_fdiv_ui(sum.v, l);
-    }
-    const slong rank = nmod_mat_rref(system.v);
-    std::vector<int> pivot(rank);
-    for (slong row = 0; row < rank; ++row) {
-      int c = 0;
-      while (nmod_mat_entry(system.v, row, c) == 0) ++c;
-      if (c == block) return false;  // inconsistent
-      pivot[row] = c;
-    }
-    // y0 += sum over pivots of z_c * basis row c, z_c from the last column.
-    for (slong row = 0; row < rank; ++row) {
-      const mp_limb_t z = nmod_mat_entry(system.v, row, block);
-      for (int i = 0; i < block; ++i)
-        fmpz_addmul_ui(y0.v + i, fmpz_mat_entry(basis.v, pivot[row], i), z);
-    }
-    // The kernel of D modulo l in basis coordinates: l e_c for each pivot c,
-    // e_f - sum of rref[row][f] e_pivot(row) for each free column f.
-    FmpzMat kernel(block, block);
-    std::vector<bool> is_pivot(block, false);
-    for (int c : pivot) is_pivot[c] = true;
-    for (int c : pivot) fmpz_set_ui(fmpz_mat_entry(kernel.v, c, c), l);
-    for (int f = 0; f < block; ++f) {
-      if (is_pivot[f]) continue;
-      fmpz_one(fmpz_mat_entry(kernel.v, f, f));
-      for (slong row = 0; row < rank; ++row)
-        fmpz_set_si(fmpz_mat_entry(kernel.v, f, pivot[row]),
-                    -static_cast<slong>(nmod_mat_entry(system.v, row, f)));
-    }
-    FmpzMat next(block, block);
-    fmpz_mat_mul(next.v, kernel.v, basis.v);
-    fmpz_mat_swap(next.v, basis.v);
-    fmpz_lll(basis.v, nullptr, context);
-  }
-
-  // The closest lattice point to y0 by embedding: the reduced basis of
-  // [basis 0; y0 W] holds +-(y0 - v, W) with y0 - v short.
-  FmpzMat embedded(block + 1, block + 1);
-  for (int k = 0; k < block; ++k)
-    for (int i = 0; i < block; ++i)
-      fmpz_set(fmpz_mat_entry(embedded.v, k, i), fmpz_mat_entry(basis.v, k, i));
-  for (int i = 0; i < block; ++i) fmpz_set(fmpz_mat_entry(embedded.v, block, i), y0.v + i);
-  const slong weight = 1 << 24;
-  fmpz_set_si(fmpz_mat_entry(embedded.v, block, block), weight);
-  fmpz_lll(embedded.v, nullptr, context);
-  bool found = false;
-  for (int k = 0; k <= block && !found; ++k) {
-    const fmpz* last = fmpz_mat_entry(embedded.v, k, block);
-    if (!fmpz_fits_si(last) || std::llabs(fmpz_get_si(last)) != weight) continue;
-    const int sign = fmpz_sgn(last);
-    found = true;
-    for (int i = 0; i < block && found; ++i) {
-      const fmpz* v = fmpz_mat_entry(embedded.v, k, i);
-      found = fmpz_fits_si(v) && std::llabs(fmpz_get_si(v)) <= bound;
-      if (found) r[i + 1] = sign * fmpz_get_si(v);
+      // Slot j sums the block's coefficients x^i with i = j modulo l - 1.
+      std::vector<std::uint64_t>& row = congruences.rows.emplace_back(block, 0);
+      for (int i = j; i <= block; i += l - 1) row[i - 1] = 1;
+      congruences.targets.push_back(target[j]);
     }
   }
-  return found;
+  std::vector<std::int64_t> y;
+  if (!quelbrin::bench::SolveBlock(block, linear, bound, slong{1} << 24, y)) return false;
+  std::copy(y.begin(), y.end(), r.begin() + 1);
+  return true;
 }
 
 bool VanishesOnUnits(const std::vector<std::int64_t>& c, int l) {
