@@ -61,15 +61,22 @@ struct SequenceCase {
 class SequenceTest : public testing::TestWithParam<SequenceCase> {};
 
 // Both orders, and each equation again after the other: every listing is the
-// one the equation gets alone, and the second's is the row's.
+// one the equation gets alone, and the second's is the row's, through both
+// searches.
 TEST_P(SequenceTest, EachListsAsAlone) {
   const SequenceCase& row = GetParam();
   EXPECT_EQ(ListedAlone(row.second.coefficients, row.second.tuning), row.second_roots);
+  EXPECT_EQ(ByFactoring(row.second.coefficients), row.second_roots);
   std::thread([&] {
     for (const Step* step : {&row.first, &row.second, &row.second, &row.first, &row.second}) {
+      const char* which = step == &row.first ? "first" : "second";
       EXPECT_EQ(RootTexts(FindRationalRoots(step->coefficients, step->tuning)),
                 ListedAlone(step->coefficients, step->tuning))
-          << (step == &row.first ? "first" : "second");
+          << which;
+      const Polynomial poly(step->coefficients);
+      EXPECT_EQ(RootTexts(FindRationalRootsLifted(poly.Get(), {.seed = 1})),
+                ByFactoring(step->coefficients))
+          << which << ", lifted";
     }
   }).join();
 }
