@@ -28,6 +28,9 @@ namespace quelbrin {
 namespace {
 
 constexpr QChar kBlank = u' ';
+// The characters trimmed from around a pasted text: the blank and every
+// control character below it.
+constexpr char16_t kLastTrimmed = u' ';
 
 const QKeyCombination kPasteEquation(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V);
 
@@ -73,7 +76,7 @@ MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {
   connect(menu_reader_, &ClipboardReader::Failed, this, &QLineEdit::inputRejected);
   cells_reader_ = new ClipboardReader(this);
   connect(cells_reader_, &ClipboardReader::Arrived, this, [this](const ClipboardText& text) {
-    PasteCells(text.toString());
+    PasteCells(text.toString(), std::exchange(paste_cell_, -1));
     ReplayHeldKeys();
   });
   connect(cells_reader_, &ClipboardReader::Failed, this, [this] {
@@ -212,10 +215,16 @@ void MaskedEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void MaskedEdit::mousePressEvent(QMouseEvent* event) {
-  // Only the left button places the caret; a right click opens the menu and
-  // a middle click pastes at the caret it places.
+  // Only the left button places the caret; a right click opens the menu.
   if (std::exchange(focus_click_pending_, false) && event->button() == Qt::LeftButton &&
       !focus_click_clock_.hasExpired(kFocusClickMs)) {
+    event->accept();
+    return;
+  }
+  // A middle click pastes at the cell it lands on (mouseReleaseEvent); the
+  // caret and the selection stay as they are until the text is taken, so
+  // that a refused paste leaves the field as it was before the click.
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
     event->accept();
     return;
   }
@@ -248,11 +257,10 @@ void MaskedEdit::SelectCells() {
 }
 
 void MaskedEdit::mouseReleaseEvent(QMouseEvent* event) {
-  // The middle button pastes the X11 selection; the stock handler would
-  // insert it through the mask.
+  // The middle button pastes the X11 selection at the cell it was released
+  // over; the stock handler would insert it through the mask.
   if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-    deselect();
-    RequestCells(QClipboard::Selection);
+    RequestCells(QClipboard::Selection, cursorPositionAt(event->position().toPoint()));
     return;
   }
   QLineEdit::mouseReleaseEvent(event);
@@ -300,10 +308,17 @@ void MaskedEdit::RequestEquation() {
   if (!equation_reader_->Start()) emit inputRejected();
 }
 
-void MaskedEdit::RequestCells(QClipboard::Mode mode) {
+void MaskedEdit::RequestCells(QClipboard::Mode mode, int cell) {
   if (isReadOnly()) return;
-  // A second paste while one waits is refused like a key.
-  if (!cells_reader_->Start(mode)) emit inputRejected();
+  // A second paste while one waits is refused like a key, and leaves the
+  // cell of the one that waits alone.
+  if (cells_reader_->reading()) {
+    emit inputRejected();
+    return;
+  }
+  // Set before the read starts: the text may arrive within Start.
+  paste_cell_ = cell;
+  cells_reader_->Start(mode);
 }
 
 void MaskedEdit::ReplayHeldKeys() {
@@ -319,20 +334,42 @@ void MaskedEdit::ReplayHeldKeys() {
   }
 }
 
-void MaskedEdit::PasteCells(const QString& text) {
+void MaskedEdit::PasteCells(const QString& text, int cell) {
   if (isReadOnly()) return;
-  const int first = hasSelectedText() ? selectionStart() : cursorPosition();
-  QString cells;
-  for (int i = 0; i < text.size() && first + cells.size() < kCells; ++i) {
-    const QChar c = text[i];
-    // A character outside the BMP is one refused character, not two.
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-    cells += CellTakes(first + static_cast<int>(cells.size()), c) ? c : kBlank;
+  // Blanks and control characters around the text (a selection's trailing
+  // line break, say) are no part of the number.
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin].unicode() <= kLastTrimmed) ++begin;
+  while (end > begin && text[end - 1].unicode() <= kLastTrimmed) --end;
+  if (begin == end) return;
+  const QString pasted = text.sliced(begin, end - begin);
+  // From past the text's end the paste would leave blanks inside the
+  // number: it goes right after the text, where a click there puts the
+  // caret. A selection is replaced from its start.
+  const bool into_selection = cell < 0 && hasSelectedText();
+  const int first =
+      into_selection ? selectionStart() : std::min(cell < 0 ? cursorPosition() : cell, TextEnd());
+  // Every character must land in a cell that takes it, or the number would
+  // change without a word: one refused character refuses the whole text.
+  // A character outside the BMP is a surrogate pair, which no cell takes.
+  if (first + pasted.size() > kCells) {
+    emit inputRejected();
+    return;
   }
-  if (cells.isEmpty()) return;
+  for (qsizetype i = 0; i < pasted.size(); ++i) {
+    if (!CellTakes(first + static_cast<int>(i), pasted[i])) {
+      emit inputRejected();
+      return;
+    }
+  }
+  if (!into_selection) {
+    deselect();
+    setCursorPosition(first);
+  }
   // The mask blanks a selection and then overwrites cells from the caret on;
-  // every character of `cells` is valid where it lands, so none shifts.
-  insert(cells);
+  // every character is valid where it lands, so none shifts.
+  insert(pasted);
 }
 
 }  // namespace quelbrin

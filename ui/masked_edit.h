@@ -22,8 +22,16 @@ class ClipboardReader;
 // Delete and Backspace; this class adds what the mask does not do:
 // - a refused key beeps (inputRejected, then RingBell) and changes
 //   nothing, not even a selection;
-// - pasted text fills the cells from the caret on, a refused character
-//   leaving a blank where it would have gone instead of shifting the rest;
+// - pasted text goes where the next character would: Ctrl+V and the menu's
+//   Paste replace a selection from its start; otherwise the text goes from
+//   the caret, or from the cell a middle click lands on, but never from past
+//   the text's end, as a click into the blank cells does (below). Blanks
+//   and control characters around it are trimmed. A text with a character
+//   that its cell would not take (a sign after the first cell, a letter, a
+//   blank inside it), or one that would go past the last cell, is refused
+//   whole like a key, leaving text, caret and selection as they were: the
+//   mask would drop or shift such a character, and the number would change
+//   without a word;
 // - focus that arrives from elsewhere, by keyboard, by the program, by a
 //   click or with its window's activation, selects all cells, and the click
 //   that brought it leaves them selected instead of placing the caret; a
@@ -88,13 +96,18 @@ class MaskedEdit : public QLineEdit {
   void RequestEquation();
   // The stock context menu with the equation's entry, at menu_position_.
   void ShowContextMenu();
-  // Asks for the text of `mode`'s clipboard for PasteCells.
-  void RequestCells(QClipboard::Mode mode);
+  // Asks for the text of `mode`'s clipboard for PasteCells, to go to
+  // `cell` (see PasteCells).
+  void RequestCells(QClipboard::Mode mode, int cell = -1);
   // Sends the keys held while a read for the cells was on its way, up to a
   // held paste that starts another.
   void ReplayHeldKeys();
-  // Writes `text` over the cells from the caret (or the selection's start) on.
-  void PasteCells(const QString& text);
+  // Writes `text`, trimmed, over the cells from `cell` on, or with `cell`
+  // -1 from the selection's start or else from the caret; neither `cell`
+  // nor the caret counts past TextEnd(). Refuses the text whole, changing
+  // nothing, when a cell would not take its character or the text would go
+  // past the last cell.
+  void PasteCells(const QString& text, int cell);
   // Selects every cell, or puts the caret into the first when all are blank.
   void SelectCells();
   // The position right after the last cell that is not blank.
@@ -107,6 +120,9 @@ class MaskedEdit : public QLineEdit {
   ClipboardReader* cells_reader_;
   ClipboardReader* menu_reader_;
   QPoint menu_position_;
+  // The cell a middle click pastes at, for the read under way; -1 for the
+  // caret or selection. Set by each RequestCells, reset when the text comes.
+  int paste_cell_ = -1;
   std::vector<std::unique_ptr<QKeyEvent>> held_keys_;
 };
 

@@ -52,18 +52,22 @@ class MaskedEditTest : public QObject {
   void editingKeys();
   void pasting_data();
   void pasting();
+  void middleClickPastesSelection_data();
+  void middleClickPastesSelection();
   void focusFromElsewhere_data();
   void focusFromElsewhere();
   void blankCellsAreDigitWide();
   void escapeRestoresTextHeldAtFocusIn();
   void clickAfterKeyboardActivationPlacesCaret();
-  void contextMenuPasteLeavesBlanks();
+  void contextMenuPasteRefusesWhole();
   void wholeEquationPaste_data();
   void wholeEquationPaste();
 
  private:
   // Assigns `start`, then places the caret and selects `selection` cells.
   void Prepare(const QString& start, int cursor, int selection);
+  // A point of the field that a click puts the caret at `cell` from.
+  QPoint CellPoint(int cell) const;
 
   std::unique_ptr<QWidget> host_;
   MaskedEdit* field_ = nullptr;
@@ -84,7 +88,12 @@ void MaskedEditTest::init() {
   layout->addWidget(other_);
   layout->addWidget(field_);
   host_->show();
-  QVERIFY(QTest::qWaitForWindowActive(host_.get()));
+  // Without a window manager (Xvfb) nothing else activates the window. On
+  // Wayland the compositor activates it as it gives it the keyboard, which
+  // QTest::qWaitForWindowActive does not wait for there.
+  host_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
+  QTRY_VERIFY(host_->isActiveWindow());
   other_->setFocus();
   field_->setFocus();
   QCOMPARE(QApplication::focusWidget(), field_);
@@ -96,6 +105,14 @@ void MaskedEditTest::Prepare(const QString& start, int cursor, int selection) {
   field_->assign(start);
   if (cursor >= 0) field_->setCursorPosition(cursor);
   if (selection > 0) field_->setSelection(field_->cursorPosition(), selection);
+}
+
+QPoint MaskedEditTest::CellPoint(int cell) const {
+  const int y = field_->height() / 2;
+  for (int x = 0; x < field_->width(); ++x) {
+    if (field_->cursorPositionAt(QPoint(x, y)) == cell) return {x, y};
+  }
+  return {-1, y};
 }
 
 void MaskedEditTest::typing_data() {
@@ -194,14 +211,45 @@ void MaskedEditTest::pasting_data() {
   QTest::addColumn<int>("cursor");
   QTest::addColumn<int>("selection");
   QTest::addColumn<QString>("clipboard");
-  QTest::addColumn<QString>("expected");
+  QTest::addColumn<QString>("expected");  // the start itself when refused
+  QTest::addColumn<bool>("refused");
 
   // clang-format off
-  QTest::newRow("refused characters leave blanks")   << "" << -1 << 0 << "12ab34" << "12  34";
-  QTest::newRow("from the caret, overflow dropped")  << "" << 9 << 0 << "123" << "         12";
-  QTest::newRow("a sign in the first cell only")     << "" << -1 << 0 << "-1-2" << "-1 2";
-  QTest::newRow("Arabic-Indic digit refused")        << "" << -1 << 0 << "1\u06632" << "1 2";
-  QTest::newRow("the selected text is blanked first") << "12345" << 0 << 5 << "9" << "9";
+  QTest::newRow("overwrites from the caret")
+      << "123" << 1 << 0 << "9" << "193" << false;
+  QTest::newRow("from the text's end, not past it")
+      << "12" << 7 << 0 << "34" << "1234" << false;
+  QTest::newRow("a sign into an empty field's middle")
+      << "" << 5 << 0 << "-5" << "-5" << false;
+  QTest::newRow("blanks and line breaks trimmed")
+      << "" << -1 << 0 << " \t-5\r\n" << "-5" << false;
+  QTest::newRow("eleven characters fill every cell")
+      << "" << -1 << 0 << "-2147483647" << "-2147483647" << false;
+  QTest::newRow("the selected text is blanked first")
+      << "12345" << 0 << 5 << "9" << "9" << false;
+  QTest::newRow("a sign after the text refused")
+      << "12" << 2 << 0 << "-5" << "12" << true;
+  QTest::newRow("a sign into a selection from cell 2 refused")
+      << "123" << 1 << 2 << "-4" << "123" << true;
+  QTest::newRow("a letter refuses the whole text")
+      << "" << -1 << 0 << "12ab34" << "" << true;
+  QTest::newRow("an inner blank refused")
+      << "7" << 1 << 0 << "1 2" << "7" << true;
+  QTest::newRow("a second sign refused")
+      << "" << -1 << 0 << "-1-2" << "" << true;
+  QTest::newRow("Arabic-Indic digit refused")
+      << "" << -1 << 0 << "1\u06632" << "" << true;
+  QTest::newRow("a character outside the BMP refused")
+      << "" << -1 << 0 << "1\U0001F6002" << "" << true;
+  // QString::trimmed() would take it for a blank.
+  QTest::newRow("a no-break space is not trimmed")
+      << "" << -1 << 0 << "5\u00a0" << "" << true;
+  QTest::newRow("twelve digits refused")
+      << "" << -1 << 0 << "123456789012" << "" << true;
+  QTest::newRow("past the last cell from the text's end refused")
+      << "12345678" << 8 << 0 << "9012" << "12345678" << true;
+  QTest::newRow("refused into a selection keeps it")
+      << "123" << 0 << 11 << "x" << "123" << true;
   // clang-format on
 }
 
@@ -211,13 +259,92 @@ void MaskedEditTest::pasting() {
   QFETCH(int, selection);
   QFETCH(QString, clipboard);
   QFETCH(QString, expected);
+  QFETCH(bool, refused);
 
   Prepare(start, cursor, selection);
+  const int cursor_before = field_->cursorPosition();
+  const int selection_before = field_->selectionStart();
+  const QString selected_before = field_->selectedText();
   QGuiApplication::clipboard()->setText(clipboard);
-  QSignalSpy refused(field_, &QLineEdit::inputRejected);
+  QSignalSpy refusals(field_, &QLineEdit::inputRejected);
   QTest::keyClick(field_, Qt::Key_V, Qt::ControlModifier);
   QCOMPARE(field_->displayText(), Cells(expected));
-  QCOMPARE(refused.count(), 0);
+  QCOMPARE(refusals.count(), refused ? 1 : 0);
+  if (refused) {
+    QCOMPARE(field_->cursorPosition(), cursor_before);
+    QCOMPARE(field_->selectionStart(), selection_before);
+    QCOMPARE(field_->selectedText(), selected_before);
+  }
+}
+
+void MaskedEditTest::middleClickPastesSelection_data() {
+  // ui.masked_edit.x11 and ui.masked_edit.wayland run this on platforms
+  // with a selection.
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+    QSKIP("the offscreen platform has no selection to paste");
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<int>("selection");
+  QTest::addColumn<bool>("focused");  // otherwise the click brings the focus
+  QTest::addColumn<int>("clickCell");
+  QTest::addColumn<QString>("primary");  // the selection pasted
+  QTest::addColumn<QString>("expected");
+  QTest::addColumn<bool>("refused");
+
+  // clang-format off
+  QTest::newRow("an empty field's middle takes a sign")
+      << "" << -1 << 0 << true << 5 << "-5" << "-5" << false;
+  QTest::newRow("the click that brings the focus")
+      << "" << -1 << 0 << false << 5 << "-5" << "-5" << false;
+  QTest::newRow("right of the text pastes after it")
+      << "12" << 2 << 0 << true << 8 << "34" << "1234" << false;
+  QTest::newRow("inside the text overwrites there")
+      << "12345" << 5 << 0 << true << 1 << "9" << "19345" << false;
+  QTest::newRow("a selection elsewhere is not replaced")
+      << "12" << 0 << 2 << true << 8 << "3" << "123" << false;
+  QTest::newRow("the selection's line break trimmed")
+      << "" << -1 << 0 << true << 5 << "-5\n" << "-5" << false;
+  QTest::newRow("a sign after the text refused")
+      << "12" << 2 << 0 << true << 8 << "-5" << "12" << true;
+  QTest::newRow("refused, the field's selection kept")
+      << "12" << 0 << 2 << true << 8 << "7a" << "12" << true;
+  // clang-format on
+}
+
+void MaskedEditTest::middleClickPastesSelection() {
+  QFETCH(QString, start);
+  QFETCH(int, cursor);
+  QFETCH(int, selection);
+  QFETCH(bool, focused);
+  QFETCH(int, clickCell);
+  QFETCH(QString, primary);
+  QFETCH(QString, expected);
+  QFETCH(bool, refused);
+
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  QVERIFY(clipboard->supportsSelection());
+  Prepare(start, cursor, selection);
+  const QPoint at = CellPoint(clickCell);
+  QVERIFY(at.x() >= 0);
+  if (!focused) other_->setFocus();
+  const int cursor_before = field_->cursorPosition();
+  const int selection_before = field_->selectionStart();
+  const QString selected_before = field_->selectedText();
+  clipboard->setText(primary, QClipboard::Selection);
+  QSignalSpy refusals(field_, &QLineEdit::inputRejected);
+  QTest::mouseClick(field_, Qt::MiddleButton, Qt::NoModifier, at);
+  QCOMPARE(QApplication::focusWidget(), field_);
+  // The text may come from the event loop.
+  if (refused) {
+    QTRY_COMPARE(refusals.count(), 1);
+    QCOMPARE(field_->displayText(), Cells(expected));
+    QCOMPARE(field_->cursorPosition(), cursor_before);
+    QCOMPARE(field_->selectionStart(), selection_before);
+    QCOMPARE(field_->selectedText(), selected_before);
+  } else {
+    QTRY_COMPARE(field_->displayText(), Cells(expected));
+    QCOMPARE(refusals.count(), 0);
+  }
 }
 
 void MaskedEditTest::focusFromElsewhere_data() {
@@ -313,13 +440,16 @@ void MaskedEditTest::escapeRestoresTextHeldAtFocusIn() {
   QCOMPARE(field_->displayText(), Cells("5"));
 }
 
-void MaskedEditTest::contextMenuPasteLeavesBlanks() {
+void MaskedEditTest::contextMenuPasteRefusesWhole() {
+  // QLineEdit's own paste would drop the letter and join the digits.
   QGuiApplication::clipboard()->setText(QStringLiteral("1a2"));
   field_->assign(QString());
+  QSignalSpy refusals(field_, &QLineEdit::inputRejected);
   // Found by its translated text, as the field finds it to rewire it.
   const QStringList texts = UseContextMenu(field_, QLineEdit::tr("&Paste"));
   QVERIFY(!texts.isEmpty());
-  QCOMPARE(field_->displayText(), Cells("1 2"));
+  QCOMPARE(field_->displayText(), Cells(QString()));
+  QCOMPARE(refusals.count(), 1);
   // Every stock entry reads in Russian.
   QCOMPARE(EntriesNamedInLatin(texts), QStringList());
 }

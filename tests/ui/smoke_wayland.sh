@@ -31,13 +31,14 @@ title="Dorvath's Quelbrin"
 box_title=$(basename "$program")
 box_title=${box_title%%.*}
 
-runtime=$(mktemp -d)
+. "$(dirname "$0")/headless_sway.sh"
+runtime=
 pid=
 helpers=()
 cleanup() {
   kill $pid "${helpers[@]}" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -rf "$runtime"
+  [[ -z "$runtime" ]] || rm -rf "$runtime"
 }
 trap cleanup EXIT
 fail() {
@@ -46,39 +47,7 @@ fail() {
   exit 1
 }
 
-# sway refuses to run as root; it then runs as nobody, in a runtime folder of
-# that user's, whose sockets root can still reach.
-run_as=()
-if [[ $(id -u) == 0 ]]; then
-  chown nobody "$runtime"
-  run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-chmod 700 "$runtime"
-# Key repeat is the client's own on Wayland: a client slowed down by the
-# machine's load (or a sanitizer) would repeat a key whose release it has not
-# read yet, so repeat is off.
-printf '%s\n' 'xwayland disable' 'output HEADLESS-1 resolution 1024x768' \
-  'input type:keyboard repeat_rate 0' >"$runtime/config"
-chmod 644 "$runtime/config"
-"${run_as[@]}" env XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
-  WLR_RENDERER=pixman sway -c "$runtime/config" >"$runtime/sway.log" 2>&1 &
-helpers+=($!)
-timeout 10 bash -c "until ls '$runtime'/sway-ipc.*.sock '$runtime'/wayland-? >/dev/null 2>&1; do sleep 0.05; done" ||
-  fail "sway did not start"
-# The clients reach the compositor by the socket's full path and keep a
-# runtime folder of their own user's.
-WAYLAND_DISPLAY=$(ls "$runtime"/wayland-? | head -n 1)
-SWAYSOCK=$(ls "$runtime"/sway-ipc.*.sock | head -n 1)
-mkdir -m 700 "$runtime/client"
-[[ -z "${run_as[*]}" ]] || chown root "$runtime/client"
-export XDG_RUNTIME_DIR=$runtime/client WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM=wayland
-unset DISPLAY
-
-# Without input devices the seat has no keyboard, and a client binds none;
-# this virtual keyboard stays for the whole run, and each wtype below types
-# through a keyboard of its own on the same seat.
-wtype -s 3600000 &
-helpers+=($!)
+start_headless_sway || fail "sway did not start"
 
 # Runs its arguments every 50 ms until they succeed, for up to thirty seconds:
 # under the sanitizers, with every allocation unwound in full, the window

@@ -95,6 +95,8 @@ class WindowTest : public QObject, public MainWindowFixture {
   void focusFromAnotherWindowSelectsAll();
   void clickRightOfTextPutsCaretAfterIt_data();
   void clickRightOfTextPutsCaretAfterIt();
+  void pasteIntoCellsNeverChangesNumber_data();
+  void pasteIntoCellsNeverChangesNumber();
   void submitting_data();
   void submitting();
   void rejectedInputIsReported_data();
@@ -611,6 +613,38 @@ void WindowTest::clickRightOfTextPutsCaretAfterIt() {
   QTest::mouseClick(input_, Qt::LeftButton, {}, QPoint(input_->width() - 4, input_->height() / 2));
   QVERIFY(!input_->hasSelectedText());
   QCOMPARE(input_->cursorPosition(), caret);
+}
+
+void WindowTest::pasteIntoCellsNeverChangesNumber_data() {
+  QTest::addColumn<QString>("typed");     // before the paste
+  QTest::addColumn<int>("rightPresses");  // then, to move the caret
+  QTest::addColumn<QString>("clipboard");
+  QTest::addColumn<QString>("submitted");
+  QTest::addColumn<int>("refusals");
+  QTest::newRow("a sign into the empty field's middle") << "" << 5 << "-5"
+                                                        << "-5" << 0;
+  QTest::newRow("a sign after a number refused") << "12" << 0 << "-5"
+                                                 << "12" << 1;
+}
+
+void WindowTest::pasteIntoCellsNeverChangesNumber() {
+  QFETCH(QString, typed);
+  QFETCH(int, rightPresses);
+  QFETCH(QString, clipboard);
+  QFETCH(QString, submitted);
+  QFETCH(int, refusals);
+  Enter(QStringLiteral("2"));  // a coefficient's sign would be lost silently
+  QTest::keyClicks(input_, typed);
+  for (int i = 0; i < rightPresses; ++i) QTest::keyClick(input_, Qt::Key_Right);
+  QGuiApplication::clipboard()->setText(clipboard);
+  QSignalSpy refused(input_, &QLineEdit::inputRejected);
+  MessageBoxWatcher watcher;
+  QTest::keyClick(input_, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(input_, Qt::Key_Return);
+  QCOMPARE(refused.count(), refusals);
+  QVERIFY(watcher.seen().isEmpty());
+  QCOMPARE(transcript_->toPlainText(), kIntroduction + " \nСтепень уравнения: 2\n" +
+                                           "2 коэффициент уравнения равен: " + submitted + "\n");
 }
 
 void WindowTest::submitting_data() {
