@@ -68,8 +68,13 @@ wait_for_bells() {
 # Prints the id of the one visible window whose name is exactly $1, waiting up
 # to $2 seconds (ten when not given) for it.
 wait_for_window() {
-  local id
-  id=$(timeout "${2:-10}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+  local id="" deadline=$((SECONDS + ${2:-10}))
+  # A search fails outright when a window is destroyed while it walks the
+  # tree (a probe just killed, say), so it is asked again until the time is up.
+  while [[ -z "$id" ]] && ((SECONDS < deadline)); do
+    id=$(timeout 2 xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+    [[ -n "$id" ]] || sleep 0.05
+  done
   [[ -n "$id" ]] || fail "no window titled '$1' appeared"
   echo "$id"
 }
