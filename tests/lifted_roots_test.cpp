@@ -3,7 +3,6 @@
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
-#include <flint/fmpz_poly_factor.h>
 #include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 
 #include "solver/flint_handles.h"
 #include "solver/root_search.h"
+#include "tests/support/factored_roots.h"
 #include "tests/support/listing_order.h"
 #include "tests/support/polynomial.h"
 #include "tests/support/same_listing.h"
@@ -51,19 +51,7 @@ Texts SignedFractions(int max_num, int max_den, bool zero) {
 // The listing by complete factorisation: the rational roots are the linear
 // factors.
 Texts ByFactoring(const Polynomial& poly) {
-  FmpzPolyFactor f;
-  fmpz_poly_factor(f.v, poly.Get());
-  std::vector<BigFraction> roots;
-  Fmpq root;
-  for (slong i = 0; i < f.v->num; ++i) {
-    if (fmpz_poly_degree(f.v->p + i) != 1) continue;
-    fmpz_neg(fmpq_numref(root.v), f.v->p[i].coeffs + 0);
-    fmpz_set(fmpq_denref(root.v), f.v->p[i].coeffs + 1);
-    fmpq_canonicalise(root.v);
-    roots.emplace_back(root.v);
-  }
-  support::SortForListing(roots);
-  return RootTexts(roots);
+  return RootTexts(support::RootsByFactoring(poly.Get()));
 }
 
 // Equations within the window's limits: planted roots times a random
