@@ -1,7 +1,7 @@
-// Solves a sequence of equations one after the other on the fuzzer's own
-// thread, so that every buffer the searches keep from one equation to the
-// next (thread_local scratch, a kept listing) meets equations of other sizes
-// and shapes, and checks every listing twice: against the same search of the
+// Solves a sequence of equations one after the other on one thread, so that
+// every buffer the searches keep from one equation to the next
+// (thread_local scratch, a kept listing) meets equations of other sizes and
+// shapes, and checks every listing twice: against the same search of the
 // same equation on a fresh thread, whose kept buffers start empty, and
 // against FLINT's factorisation of the equation. Each equation within the
 // window's limits goes through FindRationalRoots under every tuning of
@@ -9,6 +9,11 @@
 // console keeps its own; every equation goes through FindRationalRootsLifted
 // under each tuning of kLiftedSearches. A difference prints the equation and
 // the listings, and aborts.
+//
+// The thread that solves the sequence starts with the input: what the
+// searches keep is then the input's own doing, so that a finding comes back
+// from its input alone, and the buffers that earlier inputs left behind
+// cannot hide a fault from the input that shows it.
 //
 // The input is a series of records, each a recipe byte R and the bytes that
 // the recipe reads (a byte past the input's end reads as 0), until the input
@@ -55,6 +60,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -75,7 +82,6 @@
 
 namespace {
 
-using quelbrin::BigFraction;
 using quelbrin::Fmpz;
 using quelbrin::FmpzPoly;
 using quelbrin::Fraction;
@@ -379,13 +385,30 @@ std::string Joined(const Texts& texts) {
   std::abort();
 }
 
-// The listing kept from call to call, as the console keeps its own.
-std::vector<Fraction>& KeptListing() {
-  static std::vector<Fraction> roots;
-  return roots;
+// What each search lists for an equation on a fresh thread. A fresh thread
+// costs more than most searches, and the inputs that libFuzzer tries are
+// mostly small changes of one another, so each listing is kept, keyed by the
+// search and the equation's text, and made again only for an equation not
+// met before: it depends on nothing else. Dropped whole when it grows past
+// kFreshListings.
+constexpr std::size_t kFreshListings = 1 << 14;
+
+template <typename Solve>
+const Texts& AloneListing(std::size_t search, const fmpz_poly_t poly, Solve solve) {
+  static std::map<std::pair<std::size_t, std::string>, Texts> listings;
+  std::pair<std::size_t, std::string> key(search, "");
+  const std::unique_ptr<char, decltype(&flint_free)> text(fmpz_poly_get_str(poly), &flint_free);
+  key.second = text.get();
+  if (const auto found = listings.find(key); found != listings.end()) return found->second;
+  if (listings.size() >= kFreshListings) listings.clear();
+  Texts alone;
+  quelbrin::support::RunInFreshThread([&] { alone = solve(); });
+  return listings.emplace(std::move(key), std::move(alone)).first->second;
 }
 
-void Check(std::size_t index, const Made& e) {
+// Solves `e`, the index-th equation, with every search, the first into
+// `kept`, and compares.
+void Check(std::size_t index, const Made& e, std::vector<Fraction>& kept) {
   const Texts factored = RootTexts(quelbrin::support::RootsByFactoring(e.poly.v));
   const auto compare = [&](const char* search, const Texts& listed, const Texts& alone) {
     if (listed != alone || listed != factored)
@@ -395,24 +418,24 @@ void Check(std::size_t index, const Made& e) {
     const Coeffs& c = *e.bounded;
     for (std::size_t s = 0; s < kBoundedSearches.size(); ++s) {
       const BoundedSearch& search = kBoundedSearches[s];
-      Texts listed, alone;
+      Texts listed;
       if (s == 0) {
-        quelbrin::FindRationalRoots(c, KeptListing(), search.tuning);
-        listed = RootTexts(KeptListing());
+        quelbrin::FindRationalRoots(c, kept, search.tuning);
+        listed = RootTexts(kept);
       } else {
         listed = RootTexts(quelbrin::FindRationalRoots(c, search.tuning));
       }
-      quelbrin::support::RunInFreshThread(
-          [&] { alone = RootTexts(quelbrin::FindRationalRoots(c, search.tuning)); });
-      compare(search.name, listed, alone);
+      compare(search.name, listed, AloneListing(s, e.poly.v, [&] {
+                return RootTexts(quelbrin::FindRationalRoots(c, search.tuning));
+              }));
     }
   }
-  for (const LiftedSearch& search : kLiftedSearches) {
+  for (std::size_t l = 0; l < kLiftedSearches.size(); ++l) {
+    const LiftedSearch& search = kLiftedSearches[l];
     const Texts listed = RootTexts(quelbrin::FindRationalRootsLifted(e.poly.v, search.tuning));
-    Texts alone;
-    quelbrin::support::RunInFreshThread(
-        [&] { alone = RootTexts(quelbrin::FindRationalRootsLifted(e.poly.v, search.tuning)); });
-    compare(search.name, listed, alone);
+    compare(search.name, listed, AloneListing(kBoundedSearches.size() + l, e.poly.v, [&] {
+              return RootTexts(quelbrin::FindRationalRootsLifted(e.poly.v, search.tuning));
+            }));
   }
 }
 
@@ -440,6 +463,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
   }
-  for (std::size_t i = 0; i < made.size(); ++i) Check(i, made[i]);
+  quelbrin::support::RunInFreshThread([&] {
+    // The listing kept from one equation to the next, as the console keeps
+    // its own.
+    std::vector<Fraction> kept;
+    for (std::size_t i = 0; i < made.size(); ++i) Check(i, made[i], kept);
+  });
   return 0;
 }
