@@ -8,7 +8,8 @@
 // and the pair that they are made like, repeated, zero and planted roots,
 // contents, lines of degree 1 and 2, refused lines between equations, and in
 // the mode of any size, roots and coefficients of any size and long linear
-// lines.
+// lines. The transcript mode is held to the same over equations typed one
+// after another.
 
 #include <flint/flint.h>
 #include <flint/fmpz.h>
@@ -317,6 +318,51 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"DrawnInTheRootsMode", RootsMode, [] { return Drawn(1, 150, false); }},
         HistoryCase{"DrawnInTheModeOfAnySize", AnySizeMode, [] { return Drawn(2, 150, true); }}),
     [](const testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
+
+// The transcript's lines for the roots of a line's answer.
+std::string RootLines(const std::string& answer) {
+  if (answer.empty()) return std::string(kNoRootsLine) + '\n';
+  std::string lines = std::string(kRootsHeading) + '\n';
+  std::size_t start = 0;
+  for (std::size_t end; (end = answer.find(' ', start)) != std::string::npos; start = end + 1)
+    lines += answer.substr(start, end - start) + '\n';
+  return lines + answer.substr(start) + '\n';
+}
+
+// The transcript mode, where the entry dialogue keeps its equation from one
+// number to the next: the drawn equations (refused lines left out, which
+// would run on into the next) typed one after another give the transcript
+// of each alone, in turn, ending with the roots that factorisation finds.
+TEST(ConsoleHistory, TranscriptOfEquationsInTurnIsTheirsAlone) {
+  Lines lines;
+  for (Line& line : Drawn(3, 120, false))
+    if (line.answer != kRefusedLine) lines.push_back(std::move(line));
+  ASSERT_GT(lines.size(), 150u);
+  std::string input;
+  for (const Line& line : lines) input += line.text + '\n';
+  const SessionResult run = RunSession(input, {});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  std::size_t at = 0;
+  int differences = 0;
+  for (std::size_t i = 0; i < lines.size() && differences < 5; ++i) {
+    SessionResult alone;
+    support::RunInFreshThread([&] { alone = RunSession(lines[i].text + '\n', {}); });
+    const std::string roots = RootLines(lines[i].answer);
+    const std::string in_turn = run.out.substr(at, alone.out.size());
+    at += alone.out.size();
+    if (in_turn == alone.out && alone.out.ends_with(roots)) continue;
+    ++differences;
+    ADD_FAILURE() << "equation " << i + 1 << " of " << lines.size() << ": " << Shown(lines[i].text)
+                  << "\n  in turn:\n"
+                  << Shown(in_turn) << "\n  alone:\n"
+                  << Shown(alone.out) << "\n  roots by factorisation:\n"
+                  << roots;
+  }
+  if (differences == 0) {
+    EXPECT_EQ(at, run.out.size());
+  }
+}
 
 }  // namespace
 }  // namespace quelbrin
