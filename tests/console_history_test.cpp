@@ -343,24 +343,31 @@ TEST(ConsoleHistory, TranscriptOfEquationsInTurnIsTheirsAlone) {
   const SessionResult run = RunSession(input, {});
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
-  std::size_t at = 0;
+  // Each equation's part starts with a blank line and the degree's echo.
+  const std::string start = " \n" + std::string(kDegreeEcho);
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; (at = run.out.find(start, at)) != std::string::npos; ++at)
+    if (at == 0 || run.out[at - 1] == '\n') starts.push_back(at);
+  ASSERT_EQ(starts.size(), lines.size());
+  starts.push_back(run.out.size());
   int differences = 0;
   for (std::size_t i = 0; i < lines.size() && differences < 5; ++i) {
     SessionResult alone;
     support::RunInFreshThread([&] { alone = RunSession(lines[i].text + '\n', {}); });
     const std::string roots = RootLines(lines[i].answer);
-    const std::string in_turn = run.out.substr(at, alone.out.size());
-    at += alone.out.size();
+    const std::string in_turn = run.out.substr(starts[i], starts[i + 1] - starts[i]);
     if (in_turn == alone.out && alone.out.ends_with(roots)) continue;
     ++differences;
+    // The part after the echoes: the roots' lines.
+    const auto tail = [](const std::string& part) {
+      const std::size_t blank = part.rfind("\n \n");
+      return blank == std::string::npos ? part : part.substr(blank + 3);
+    };
     ADD_FAILURE() << "equation " << i + 1 << " of " << lines.size() << ": " << Shown(lines[i].text)
                   << "\n  in turn:\n"
-                  << Shown(in_turn) << "\n  alone:\n"
-                  << Shown(alone.out) << "\n  roots by factorisation:\n"
+                  << tail(in_turn) << "  alone:\n"
+                  << tail(alone.out) << "  by factorisation:\n"
                   << roots;
-  }
-  if (differences == 0) {
-    EXPECT_EQ(at, run.out.size());
   }
 }
 
