@@ -389,20 +389,28 @@ std::string Joined(const Texts& texts) {
 // costs more than most searches, and the inputs that libFuzzer tries are
 // mostly small changes of one another, so each listing is kept, keyed by the
 // search and the equation's text, and made again only for an equation not
-// met before: it depends on nothing else. Dropped whole when it grows past
-// kFreshListings.
-constexpr std::size_t kFreshListings = 1 << 14;
+// met before: it depends on nothing else. Dropped whole once the texts kept
+// pass kFreshListingBytes, which an equation's text (a few hundred bytes
+// mostly, at most about 200 kB) cannot outgrow.
+constexpr std::size_t kFreshListingBytes = std::size_t{64} << 20;
 
 template <typename Solve>
 const Texts& AloneListing(std::size_t search, const fmpz_poly_t poly, Solve solve) {
   static std::map<std::pair<std::size_t, std::string>, Texts> listings;
+  static std::size_t bytes = 0;
   std::pair<std::size_t, std::string> key(search, "");
   const std::unique_ptr<char, decltype(&flint_free)> text(fmpz_poly_get_str(poly), &flint_free);
   key.second = text.get();
   if (const auto found = listings.find(key); found != listings.end()) return found->second;
-  if (listings.size() >= kFreshListings) listings.clear();
   Texts alone;
   quelbrin::support::RunInFreshThread([&] { alone = solve(); });
+  std::size_t size = key.second.size();
+  for (const std::string& root : alone) size += root.size();
+  if (bytes + size > kFreshListingBytes) {
+    listings.clear();
+    bytes = 0;
+  }
+  bytes += size;
   return listings.emplace(std::move(key), std::move(alone)).first->second;
 }
 
