@@ -85,18 +85,28 @@ class AnySizeLine {
   // both its numbers are long.
   bool AnswerLinear();
 
+  // Begin clears the coefficients, zeroes the polynomial, drops the long
+  // numbers and the linear answer and resets the flags below; the other
+  // members are written for each line before they are read.
+
   // The coefficients that have come, highest power first.
   std::vector<fmpz> coefficients_;
+  // Built whole by End from the line's coefficients, every one of them.
   fmpz_poly_t polynomial_;
-  std::int32_t degree_ = 0;
+  std::int32_t degree_ = 0;  // read only once degree_taken_
   bool degree_taken_ = false;
   bool built_ = false;  // polynomial_ holds the line's equation
   Verdict verdict_ = Verdict::kBlank;
+  // Where the line's first number starts and its latest ends, set as the
+  // numbers come and read only once one has.
   std::uint64_t first_column_ = 0;
   std::uint64_t end_column_ = 0;
   // The column of the line's first token that Trim leaves empty, 0 if none.
   std::uint64_t control_column_ = 0;
+  // Set by Refuse, and read only while the line is refused.
   Refusal refusal_;
+  // The text of a refusal that End makes, written before the refusal points
+  // at it.
   std::string message_;
   // Of a line of degree 1: the tokens of its numbers longer than a word,
   // taken as they came, and where their digits stand in them; such a

@@ -35,6 +35,8 @@ class AnySizeReader final : public LineModeReader {
   template <typename Step>
   bool WithinMemory(const std::uint64_t& column, Step&& step);
 
+  // Begun anew at each line's end and at each source's start, which also
+  // follows a line that a failed read broke off.
   AnySizeLine line_;
   // A line has ended since the last token was read.
   bool line_ended_ = false;

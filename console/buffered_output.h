@@ -54,6 +54,7 @@ class BufferedOutput {
   const int fd_;
   BufferedOutput* const before_;
   std::size_t block_;
+  // Output only, never read back: what is written out is erased from it.
   std::string pending_;
   // Just after the last line feed in pending_, 0 if none.
   std::size_t line_end_ = 0;

@@ -69,9 +69,12 @@ class Session final : public OutOfMemoryHandler {
   Messages messages_;
   const std::unique_ptr<ModeReader> reader_;
   OutOfMemoryHandler* const previous_handler_;
+  // Once for the whole session, as the window shows it once.
   bool intro_shown_ = false;
   bool failed_ = false;  // a file could not be opened or read
-  // The source being read ("" before the first) and its line at hand.
+  // The source being read ("" before the first) and its line at hand, set
+  // by ReadSource for each source and each line; only the message of a
+  // session ended for want of memory reads them.
   std::string_view source_;
   std::uint64_t line_ = 0;
 };
@@ -79,6 +82,8 @@ class Session final : public OutOfMemoryHandler {
 void Session::ReadSource(ByteSource& source, std::string_view name, bool typed) {
   ModeReader& reader = *reader_;
   reader.BeginSource(name, typed);
+  // Each source has its own reader of tokens and its own token: what goes on
+  // from one source to the next is the mode reader's to say.
   TokenReader tokens(source);
   Token token;
   source_ = name;

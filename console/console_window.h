@@ -51,12 +51,17 @@ class ConsoleWindow final : public WindowOperations {
   Messages& messages_;
   const bool line_buffered_;
   const bool prompts_;
+  // The token being submitted, swapped in for each (TranscriptReader::Take),
+  // and what the dialogue sets it to.
   std::string input_;
+  // The dialogue's latest prompt, kept only with `prompts`.
   std::string prompt_;
+  // Set for each token (SetPlace) and each source (SetBell).
   std::string_view file_;
   std::uint64_t line_ = 0;
   std::uint64_t column_ = 0;
   int bell_ = -1;
+  // The session's count, which TranscriptReader::Finish reports.
   Count refused_;
 };
 

@@ -13,6 +13,8 @@ namespace quelbrin {
 
 namespace {
 
+// Set by each session for as long as it runs (SetOutOfMemoryHandler), and
+// given back to the one before when it ends.
 OutOfMemoryHandler* handler = nullptr;
 
 [[noreturn]] void OutOfMemory() noexcept {

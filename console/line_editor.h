@@ -57,6 +57,8 @@ class LineEditorSource final : public ByteSource {
   FILE* in_ = nullptr;
   FILE* out_ = nullptr;
   editline* editor_ = nullptr;
+  // The session's typed lines, for the arrow keys; one comes back into the
+  // input only when the user recalls it and presses Enter.
   history* history_ = nullptr;
   // How many bytes of the input the terminal still held when the editor
   // started, less those of the lines read since.

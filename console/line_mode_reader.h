@@ -37,12 +37,14 @@ class LineModeReader : public ModeReader {
 
   BufferedOutput& out_;
   Messages& messages_;
+  // The source's name and whether it is typed, set by BeginSource.
   std::string_view name_;
 
  private:
   const bool line_buffered_;
   const int terminal_;
   bool typed_ = false;
+  // The session's count, which Finish reports.
   Count refused_lines_;
 };
 

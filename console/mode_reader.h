@@ -14,6 +14,10 @@ namespace quelbrin {
 // mode's reader, which answers on standard output and refuses on standard
 // error. A source that fails to read ends where it failed.
 //
+// A mode reader lives as long as the session. What it keeps from one line or
+// submission to the next, and what starts each anew, is said beside its
+// members.
+//
 // Running out of memory is each mode's own matter: a mode that can refuse
 // what needs more memory than there is does so in one place; the others let
 // std::bad_alloc leave RunConsoleSession.

@@ -62,15 +62,25 @@ class RootsLine {
  private:
   void Refuse(std::uint64_t column, std::string_view message);
 
+  // Begin resets step_, verdict_ and control_column_; the other members are
+  // written for each line before they are read. A line is kEquation only
+  // once step_ has reached n + 2, its degree n having set Degree and each of
+  // its coefficients from x^n down to x^0 having been written; the entries
+  // above Degree keep what longer lines left, unread.
   Equation equation_;
   // As the dialogue's EntryStep: 0 while the degree is expected, k while the
   // coefficient of x^(n-k+1) is, n + 2 once the constant term has come.
   std::int32_t step_ = 0;
   Verdict verdict_ = Verdict::kBlank;
+  // Set by each number of the line; read by End only for a kEquation line,
+  // which a number of its own made one.
   std::uint64_t end_column_ = 0;
   // The column of the line's first token that Trim leaves empty, 0 if none.
   std::uint64_t control_column_ = 0;
+  // Set by Refuse, and read only while the line is kRefused.
   Refusal refusal_;
+  // The text of a refusal that End makes, written before the refusal points
+  // at it.
   std::string message_;
 };
 

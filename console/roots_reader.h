@@ -26,8 +26,12 @@ class RootsReader final : public LineModeReader {
   // The output line of the `line`-th line, if it holds a number.
   void WriteAnswer(std::uint64_t line);
 
+  // Begun anew at each line's end and at each source's start, which also
+  // follows a line that a failed read broke off.
   RootsLine line_;
-  std::vector<Fraction> roots_;  // kept from line to line, so that its storage is reused
+  // Kept from line to line, so that its storage is reused: the search's
+  // filling FindRationalRoots replaces what it held.
+  std::vector<Fraction> roots_;
 };
 
 }  // namespace quelbrin

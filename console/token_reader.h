@@ -28,7 +28,9 @@ void AppendTokenBytes(std::string& kept, std::string_view bytes);
 // One token and its place in its input. Lines and columns count from 1; a
 // column counts characters, a tab moving on to the next multiple of 8 plus 1
 // and each UTF-8 continuation byte (10xxxxxx) counting nothing, so that it
-// matches what a terminal or an editor shows.
+// matches what a terminal or an editor shows. TokenReader::Next clears the
+// text and sets every field for each token it reads, so one object serves a
+// whole source, whatever a mode did with the bytes of the token before.
 struct Token {
   std::string text;  // what is kept of it (AppendTokenBytes, or all of it)
   std::uint64_t line = 0;

@@ -33,7 +33,11 @@ class TranscriptReader final : public ModeReader {
   Messages& messages_;
   const int terminal_;
   ConsoleWindow window_;
+  // One dialogue for the session: an equation goes on from one source into
+  // the next, as in the window, and the dialogue starts each equation anew
+  // after the search of the one before.
   EntryDialogue dialogue_;
+  // The source's name, set by BeginSource.
   std::string_view name_;
 };
 

@@ -67,11 +67,20 @@ class EntryDialogue {
   const std::string& ValueText(std::int32_t value);
 
   WindowOperations& window_;
+  // The equation being entered. No equation reads another's numbers: each
+  // accepted degree sets Degree, and the search runs only once every
+  // coefficient from x^n down to x^0 has been written at its own step; the
+  // entries above Degree keep what earlier equations left, unread.
   Equation equation_;
+  // Back to 0 once the search has run (AcceptCoefficient).
   std::int32_t entry_step_ = 0;
+  // The buffers of Text and ValueText, resized and written whole each time.
   std::string text_;
   std::string value_text_;
-  // The running paste, and the number it submits.
+  // The running paste, and the number it submits. StartPaste makes a reader
+  // for its text alone, after stopping any paste before it; StopPaste drops
+  // the reader and the number once the paste ends, and each Next overwrites
+  // paste_text_ whole.
   std::optional<PastedNumberReader> paste_;
   std::string paste_text_;
 };

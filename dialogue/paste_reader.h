@@ -52,7 +52,9 @@ std::optional<PastedNumbers> ReadPastedNumbers(std::string_view text, bool degre
 // event loop while a long text is read. Read goes on through the text until
 // its form is known; then Next gives the texts one by one, in the same order
 // and the same as ReadPastedNumbers. A list's numbers are taken from the text
-// only as Next asks for them, so a list costs no memory beyond its text.
+// only as Next asks for them, so a list costs no memory beyond its text. A
+// reader serves the one text given to it and keeps nothing for another: each
+// paste has its own.
 class PastedNumberReader {
  public:
   enum class Progress { kReading, kReadable, kNeitherForm };

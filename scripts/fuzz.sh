@@ -34,11 +34,13 @@ mkdir -p "$findings"
 
 # The longest useful dialogue input is a degree-1000 equation with
 # full-range coefficients, about 12 kB; a number text needs far less. The
-# any-size harness factors the equation it plants, so its inputs stay short.
-declare -A max_len=([any_size_fuzzer]=1024 [dialogue_fuzzer]=12288 [strtoint_fuzzer]=128
-  [token_fuzzer]=1024)
+# any-size harness factors the equation it plants, and the sequence harness
+# every equation it makes (ten at most, each from a few dozen bytes), so
+# their inputs stay short.
+declare -A max_len=([any_size_fuzzer]=1024 [dialogue_fuzzer]=12288 [sequence_fuzzer]=1024
+  [strtoint_fuzzer]=128 [token_fuzzer]=1024)
 status=0
-for fuzzer in any_size_fuzzer dialogue_fuzzer strtoint_fuzzer token_fuzzer; do
+for fuzzer in any_size_fuzzer dialogue_fuzzer sequence_fuzzer strtoint_fuzzer token_fuzzer; do
   cp -r "tests/fuzz/corpus/$fuzzer" "$work/$fuzzer"
   log=$work/$fuzzer.log
   if build-fuzz/tests/fuzz/quelbrin_$fuzzer "$work/$fuzzer" \

@@ -3,7 +3,6 @@
 #include <flint/fmpq.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_poly.h>
-#include <flint/fmpz_poly_factor.h>
 #include <flint/ulong_extras.h>
 #include <gtest/gtest.h>
 

@@ -32,6 +32,7 @@
 #include "solver/flint_handles.h"
 #include "solver/lifted_roots.h"
 #include "tests/fuzz/console_fuzz.h"
+#include "tests/fuzz/fuzz_bytes.h"
 #include "tests/support/console_run.h"
 #include "tests/support/listing_order.h"
 #include "tests/support/polynomial.h"
@@ -41,6 +42,7 @@ namespace {
 using quelbrin::Fmpq;
 using quelbrin::Fmpz;
 using quelbrin::FmpzPoly;
+using quelbrin::fuzz::Bytes;
 using quelbrin::fuzz::Numbers;
 using quelbrin::fuzz::Require;
 using quelbrin::fuzz::SessionLines;
@@ -134,32 +136,6 @@ void CheckRawBytes(std::string_view bytes) {
   Require(run.messages.size() == refused + (refused > 0 ? 1 : 0));
   Require(run.status == (refused > 0 ? 1 : 0));
 }
-
-// Reads bytes from the front of the fuzz input; zeros once it is used up.
-class Bytes {
- public:
-  explicit Bytes(std::string_view bytes) : bytes_(bytes) {}
-  std::uint8_t Next() {
-    if (bytes_.empty()) return 0;
-    const std::uint8_t b = static_cast<std::uint8_t>(bytes_.front());
-    bytes_.remove_prefix(1);
-    return b;
-  }
-  bool empty() const { return bytes_.empty(); }
-  // A signed integer of 1 to 16 bytes, its length from the first byte.
-  void Integer(fmpz_t value) {
-    const int length = 1 + Next() % 16;
-    fmpz_zero(value);
-    for (int i = 0; i < length; ++i) {
-      fmpz_mul_2exp(value, value, 8);
-      fmpz_add_ui(value, value, Next());
-    }
-    if (Next() % 2 == 1) fmpz_neg(value, value);
-  }
-
- private:
-  std::string_view bytes_;
-};
 
 void CheckPlanted(std::string_view input) {
   Bytes bytes(input);

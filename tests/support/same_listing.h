@@ -13,22 +13,9 @@
 #include "solver/lifted_roots.h"
 #include "solver/root_search.h"
 #include "tests/support/polynomial.h"
+#include "tests/support/root_texts.h"
 
 namespace quelbrin::support {
-
-using Texts = std::vector<std::string>;
-
-inline Texts RootTexts(const std::vector<Fraction>& roots) {
-  Texts out;
-  for (const Fraction& r : roots) out.push_back(RootText(r));
-  return out;
-}
-
-inline Texts RootTexts(const std::vector<BigFraction>& roots) {
-  Texts out;
-  for (const BigFraction& r : roots) out.push_back(RootText(r));
-  return out;
-}
 
 // The searches compared, beyond FindRationalRoots with its default tuning.
 struct Searches {
