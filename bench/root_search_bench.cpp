@@ -21,8 +21,8 @@
 #include "bench/rich_end_families.h"
 #include "solver/root_search.h"
 #include "tests/support/equation_fixture.h"
-#include "tests/support/history_pairs.h"
 #include "tests/support/polynomial.h"
+#include "tests/support/sibling_pair.h"
 
 namespace {
 
@@ -304,12 +304,14 @@ Coeffs LongSquarefreeBranch() {
   return *poly.ToCoeffs();
 }
 
-// The short equations of history pairs (tests/support/history_pairs.h),
+// The shorter equations of sibling pairs (tests/support/sibling_pair.h),
 // each of which takes the squarefree part too: 20 of them, each 100 times.
 std::vector<Coeffs> ShortSquarefreeBranches() {
   std::mt19937_64 rng(30);
   std::vector<Coeffs> distinct;
-  for (int i = 0; i < 20; ++i) distinct.push_back(quelbrin::support::DrawHistoryPair(rng).second);
+  while (distinct.size() < 20)
+    if (const auto pair = quelbrin::support::MakeSiblingPair(rng))
+      distinct.push_back(pair->shorter);
   std::vector<Coeffs> lines;
   for (int round = 0; round < 100; ++round)
     lines.insert(lines.end(), distinct.begin(), distinct.end());

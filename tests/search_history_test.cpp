@@ -10,15 +10,15 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "solver/lifted_roots.h"
 #include "solver/root_search.h"
 #include "tests/support/factored_roots.h"
-#include "tests/support/history_pairs.h"
+#include "tests/support/fresh_thread.h"
 #include "tests/support/polynomial.h"
 #include "tests/support/same_listing.h"
+#include "tests/support/sibling_pair.h"
 
 namespace quelbrin {
 namespace {
@@ -37,7 +37,7 @@ const Coeffs kCountedLookups = {220540320, 73513437,    -1029188158, -73513425,
 // The listing of `c` by a search that has met no equation before.
 Texts ListedAlone(const Coeffs& c, const SearchTuning& tuning) {
   Texts listing;
-  std::thread([&] { listing = RootTexts(FindRationalRoots(c, tuning)); }).join();
+  support::RunInFreshThread([&] { listing = RootTexts(FindRationalRoots(c, tuning)); });
   return listing;
 }
 
@@ -67,7 +67,7 @@ TEST_P(SequenceTest, EachListsAsAlone) {
   const SequenceCase& row = GetParam();
   EXPECT_EQ(ListedAlone(row.second.coefficients, row.second.tuning), row.second_roots);
   EXPECT_EQ(ByFactoring(row.second.coefficients), row.second_roots);
-  std::thread([&] {
+  support::RunInFreshThread([&] {
     for (const Step* step : {&row.first, &row.second, &row.second, &row.first, &row.second}) {
       const char* which = step == &row.first ? "first" : "second";
       EXPECT_EQ(RootTexts(FindRationalRoots(step->coefficients, step->tuning)),
@@ -78,16 +78,16 @@ TEST_P(SequenceTest, EachListsAsAlone) {
                 ByFactoring(step->coefficients))
           << which << ", lifted";
     }
-  }).join();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, SequenceTest,
     testing::Values(
         // The second's search takes the squarefree part P / gcd(P, P'), the
-        // first's too; T with the first's high coefficients above it has the
-        // repeated factor (x - 1)^2 and not the root -1
-        // (tests/support/history_pairs.h).
+        // first's too; the second's coefficients under the first's higher
+        // ones have the repeated factor (x - 1)^2 and not the root -1, made
+        // as tests/support/sibling_pair.h makes its pairs.
         SequenceCase{"SquarefreePartAfterLongerEquation",
                      {{698377680, -611893051, -778689551, 248976840, 445043656, 1313319648,
                        -75265015, -1313383647, 73513440},
@@ -147,10 +147,11 @@ class SequenceDraw {
         Add(poly, steps);
         break;
       }
-      case 3: {  // the long and the short of a history pair, in turn
-        const support::HistoryPair pair = support::DrawHistoryPair(rng_);
-        steps.push_back({pair.first, Tuning()});
-        steps.push_back({pair.second, Tuning()});
+      case 3: {  // the longer and the shorter of a sibling pair, in turn
+        if (const auto pair = support::MakeSiblingPair(rng_)) {
+          steps.push_back({pair->longer, Tuning()});
+          steps.push_back({pair->shorter, Tuning()});
+        }
         break;
       }
       case 4: {  // an enumeration that counts its lookups, with another root or none
@@ -231,7 +232,7 @@ TEST(SearchHistory, RandomSequencesListAsAlone) {
     SequenceDraw draw(seed);
     std::vector<Step> steps;
     while (steps.size() < 40) draw.Append(steps);
-    std::thread([&] {
+    support::RunInFreshThread([&] {
       for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         const Texts reference = ByFactoring(step.coefficients);
@@ -245,7 +246,7 @@ TEST(SearchHistory, RandomSequencesListAsAlone) {
             << "seed " << seed << ", equation " << i << ", lifted";
         ++compared;
       }
-    }).join();
+    });
   }
   EXPECT_GE(compared, 6 * 40);
 }
