@@ -20,7 +20,6 @@ class ConsoleWindow final : public WindowOperations {
   // `prompts` the prompts are kept for the terminal to show.
   ConsoleWindow(BufferedOutput& out, Messages& messages, bool line_buffered, bool prompts);
 
-  std::string& input() { return input_; }
   const std::string& prompt() const { return prompt_; }
   // The messages shown, each a refused submission.
   const Count& refused() const { return refused_; }
@@ -34,8 +33,9 @@ class ConsoleWindow final : public WindowOperations {
   // Where the bell rings, -1 for nowhere.
   void SetBell(int fd) { bell_ = fd; }
 
-  std::string ReadInput() override { return input_; }
-  void SetInput(const std::string& text) override { input_ = text; }
+  // A terminal has no input field: what the dialogue would put there is
+  // what the user just typed, or nothing.
+  void SetInput(const std::string&) override {}
   void FocusInput() override {}
   // Kept only where it can be shown.
   void SetPrompt(const std::string& text) override {
@@ -51,9 +51,6 @@ class ConsoleWindow final : public WindowOperations {
   Messages& messages_;
   const bool line_buffered_;
   const bool prompts_;
-  // The token being submitted, swapped in for each (TranscriptReader::Take),
-  // and what the dialogue sets it to.
-  std::string input_;
   // The dialogue's latest prompt, kept only with `prompts`.
   std::string prompt_;
   // Set for each token (SetPlace) and each source (SetBell).

@@ -18,8 +18,7 @@ void TranscriptReader::BeginSource(std::string_view name, bool typed) {
 void TranscriptReader::Take(Token& token) {
   if (token.cut) ReplaceCutToken(token, name_, messages_);
   window_.SetPlace(name_, token.line, token.column);
-  window_.input().swap(token.text);
-  dialogue_.Submit();
+  dialogue_.Submit(token.text);
 }
 
 bool TranscriptReader::Finish() {

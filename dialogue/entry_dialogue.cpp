@@ -1,7 +1,5 @@
 #include "dialogue/entry_dialogue.h"
 
-#include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,39 +19,25 @@ const std::string kEmpty;
 // the input field has cells.
 constexpr std::size_t kLongestNumber = 11;
 
-// Room for a part of a text, and writing it there; numbers are written as
-// IntToStr writes them.
-std::size_t Room(std::string_view part) { return part.size(); }
-std::size_t Room(std::int32_t) { return 11; }  // ten digits and a sign
-char* Put(char* out, std::string_view part) { return std::copy(part.begin(), part.end(), out); }
-char* Put(char* out, std::int32_t number) { return std::to_chars(out, out + 11, number).ptr; }
+// The coefficient prompt for the power `power`.
+std::string CoefficientPrompt(std::int32_t power) {
+  std::string prompt(kCoefficientPromptStart);
+  prompt += IntToStr(power);
+  prompt += kCoefficientPromptEnd;
+  return prompt;
+}
+
+// The echo of the coefficient of x^power, whose canonical text is `value`.
+std::string CoefficientEcho(std::int32_t power, std::string_view value) {
+  std::string echo = IntToStr(power);
+  echo += kCoefficientEcho;
+  echo += value;
+  return echo;
+}
 
 }  // namespace
 
-template <typename... Parts>
-const std::string& EntryDialogue::Text(const Parts&... parts) {
-  // One resize to the room the parts may need, then the parts written in
-  // place and the text cut to its length.
-  text_.resize((Room(parts) + ...));
-  char* end = text_.data();
-  ((end = Put(end, parts)), ...);
-  text_.resize(static_cast<std::size_t>(end - text_.data()));
-  return text_;
-}
-
-const std::string& EntryDialogue::ValueText(std::int32_t value) {
-  value_text_.resize(Room(value));
-  value_text_.resize(static_cast<std::size_t>(Put(value_text_.data(), value) - value_text_.data()));
-  return value_text_;
-}
-
-void EntryDialogue::Submit() {
-  // The field's text is read once; Trim returns a view into this copy.
-  const std::string raw = window_.ReadInput();
-  SubmitText(raw);
-}
-
-void EntryDialogue::SubmitText(std::string_view raw) {
+void EntryDialogue::Submit(std::string_view raw) {
   const std::string_view text = Trim(raw);
   if (text.empty()) return;
   if (entry_step_ == 0) {
@@ -96,7 +80,7 @@ void EntryDialogue::PasteNext() {
   // whole of it is submitted: its first eleven characters alone could be a
   // number in range, "-1000000000" of "-10000000000".
   window_.SetInput(paste_text_.substr(0, kLongestNumber));
-  SubmitText(paste_text_);
+  Submit(paste_text_);
   if (entry_step_ == step || !pasting() || !paste_->HasNext()) StopPaste();
 }
 
@@ -108,7 +92,7 @@ void EntryDialogue::StopPaste() {
 
 void EntryDialogue::Report(std::string_view message) {
   window_.Beep();
-  window_.ShowMessage(Text(message));
+  window_.ShowMessage(std::string(message));
   window_.SetInput(kEmpty);
   window_.FocusInput();
 }
@@ -120,10 +104,10 @@ void EntryDialogue::AcceptDegree(std::string_view text) {
     return;
   }
   equation_.Degree = degree.value;
-  window_.SetPrompt(Text(kCoefficientPromptStart, degree.value, kCoefficientPromptEnd));
+  window_.SetPrompt(CoefficientPrompt(degree.value));
   entry_step_ = 1;
-  window_.AppendLine(Text(" "));
-  window_.AppendLine(Text(kDegreeEcho, degree.value));
+  window_.AppendLine(" ");
+  window_.AppendLine(std::string(kDegreeEcho) + IntToStr(degree.value));
   window_.SetInput(kEmpty);
   window_.FocusInput();
 }
@@ -139,7 +123,8 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
   }
   // The field shows the number as it will be echoed, "+007" as "7", also
   // while a zero leading coefficient is refused.
-  window_.SetInput(ValueText(value.value));
+  const std::string value_text = IntToStr(value.value);
+  window_.SetInput(value_text);
 
   if (k < n + 1) {
     const std::int32_t power = n - k + 1;
@@ -148,21 +133,21 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
       Report(value.refusal);
       return;
     }
-    window_.AppendLine(Text(power, kCoefficientEcho, value_text_));
+    window_.AppendLine(CoefficientEcho(power, value_text));
     entry_step_ = k + 1;
-    window_.SetPrompt(Text(kCoefficientPromptStart, n - k, kCoefficientPromptEnd));
+    window_.SetPrompt(CoefficientPrompt(n - k));
     window_.SetInput(kEmpty);
     window_.FocusInput();
     return;
   }
 
   equation_.Coefficients[0] = value.value;
-  window_.AppendLine(Text("0", kCoefficientEcho, value_text_));
-  window_.AppendLine(Text(" "));
-  window_.SetTitle(Text(kBusyTitle));
+  window_.AppendLine(CoefficientEcho(0, value_text));
+  window_.AppendLine(" ");
+  window_.SetTitle(std::string(kBusyTitle));
   AppendRootLines(equation_, window_);
-  window_.SetTitle(Text(kWindowTitle));
-  window_.SetPrompt(Text(kDegreePrompt));
+  window_.SetTitle(std::string(kWindowTitle));
+  window_.SetPrompt(std::string(kDegreePrompt));
   entry_step_ = 0;
   window_.SetInput(kEmpty);
   window_.FocusInput();

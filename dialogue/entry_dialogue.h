@@ -21,8 +21,8 @@ class EntryDialogue {
  public:
   explicit EntryDialogue(WindowOperations& window) : window_(window) {}
 
-  // One press of OK: reads the input field and acts on it.
-  void Submit();
+  // One press of OK on the input field's text `raw`, untrimmed: acts on it.
+  void Submit(std::string_view raw);
 
   // A whole pasted text (ReadPastedNumbers): each of its numbers is put into
   // the input field and submitted as by OK, from the current step on, until
@@ -52,19 +52,9 @@ class EntryDialogue {
   const Equation& equation() const { return equation_; }
 
  private:
-  // Submit of `raw` as if read from the input field.
-  void SubmitText(std::string_view raw);
   void Report(std::string_view message);
   void AcceptDegree(std::string_view text);
   void AcceptCoefficient(std::string_view text);
-  // The concatenation of `parts` (texts, and numbers written as IntToStr
-  // writes them) in a buffer that the next call reuses: the window copies
-  // every text it is given, so no line costs an allocation.
-  template <typename... Parts>
-  const std::string& Text(const Parts&... parts);
-  // IntToStr(value) in a buffer of its own, for a coefficient that the field
-  // shows and the echo repeats.
-  const std::string& ValueText(std::int32_t value);
 
   WindowOperations& window_;
   // The equation being entered. No equation reads another's numbers: each
@@ -74,9 +64,6 @@ class EntryDialogue {
   Equation equation_;
   // Back to 0 once the search has run (AcceptCoefficient).
   std::int32_t entry_step_ = 0;
-  // The buffers of Text and ValueText, resized and written whole each time.
-  std::string text_;
-  std::string value_text_;
   // The running paste, and the number it submits. StartPaste makes a reader
   // for its text alone, after stopping any paste before it; StopPaste drops
   // the reader and the number once the paste ends, and each Next overwrites

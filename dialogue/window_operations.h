@@ -1,8 +1,9 @@
 #pragma once
 
 // The pipeline: a front end (the Qt window, the console, a test's recording
-// window) -> WindowOperations -> EntryDialogue -> FindRationalRoots, whose
-// roots the dialogue writes into the transcript through AppendLine.
+// window) hands each submitted text to EntryDialogue::Submit, which acts on
+// the front end through WindowOperations and runs FindRationalRoots, whose
+// roots it writes into the transcript through AppendLine.
 
 #include <string>
 
@@ -13,8 +14,6 @@ class WindowOperations {
  public:
   virtual ~WindowOperations() = default;
 
-  // The raw text of the input field, untrimmed.
-  virtual std::string ReadInput() = 0;
   // Replaces the input field's text; "" clears it.
   virtual void SetInput(const std::string& text) = 0;
   virtual void FocusInput() = 0;

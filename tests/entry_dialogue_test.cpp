@@ -23,8 +23,7 @@ struct Session {
   void Type(const std::vector<std::string>& texts) {
     for (const std::string& text : texts) {
       window.calls.clear();
-      window.input = text;
-      dialogue.Submit();
+      dialogue.Submit(text);
     }
   }
 };

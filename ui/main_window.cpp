@@ -162,7 +162,7 @@ TfmExample::TfmExample(QWidget* parent) : QWidget(parent) {
                                   kClientSize.expandedTo(sizeHint()), screen_area));
 }
 
-std::string TfmExample::ReadInput() {
+std::string TfmExample::FieldText() const {
   if (held_input_) return *held_input_;
   return meInput->displayText().toStdString();
 }
@@ -374,7 +374,7 @@ void TfmExample::bbRunClick() {
   {
     Handling handling(handling_);
     collecting_lines_ = true;
-    dialogue_.Submit();
+    dialogue_.Submit(FieldText());
     collecting_lines_ = false;
     WriteTranscript();
   }

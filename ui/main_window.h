@@ -1,8 +1,9 @@
 #pragma once
 
-// The window: keys and clicks -> bbRunClick -> EntryDialogue::Submit, which
-// reads and writes the controls through the WindowOperations below; the
-// search appends its lines to mmOutput the same way.
+// The window: keys and clicks -> bbRunClick, which hands the field's text to
+// EntryDialogue::Submit, which writes the controls through the
+// WindowOperations below; the search appends its lines to mmOutput the same
+// way.
 
 #include <QString>
 #include <QWidget>
@@ -49,7 +50,6 @@ class TfmExample : public QWidget, public WindowOperations {
  public:
   explicit TfmExample(QWidget* parent = nullptr);
 
-  std::string ReadInput() override;
   void SetInput(const std::string& text) override;
   void FocusInput() override;
   void SetPrompt(const std::string& text) override;
@@ -87,6 +87,9 @@ class TfmExample : public QWidget, public WindowOperations {
   void FormActivate();
   // One press of OK.
   void bbRunClick();
+  // The field's eleven cells as the dialogue judges them, blanks in place,
+  // or the text a paste slice holds back for them.
+  std::string FieldText() const;
   // Ctrl+Shift+V or the field's menu: the whole clipboard to the dialogue.
   // Takes the text and runs the first slice, which converts and reads the
   // text and submits its numbers as far as it gets; the rest follows from

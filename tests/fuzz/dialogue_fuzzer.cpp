@@ -378,9 +378,8 @@ std::size_t CheckCalls(const std::vector<Call>& calls, std::size_t pos, Model& m
 
 void CheckSubmission(quelbrin::EntryDialogue& dialogue, RecordingWindow& window, Model& model,
                      std::string_view typed) {
-  window.input.assign(typed);
   window.calls.clear();
-  dialogue.Submit();
+  dialogue.Submit(typed);
   Require(CheckCalls(window.calls, 0, model, typed) == window.calls.size());
   Require(SameState(dialogue, model));
 }

@@ -7,15 +7,14 @@
 
 namespace quelbrin {
 
-// A window whose input field holds what a test typed or the dialogue last
-// set, and which records every call as one text, in order: "input:…",
-// "focus", "prompt:…", "title:…", "line:…", "beep", "message:…".
+// A window whose input field holds what the dialogue last set, and which
+// records every call as one text, in order: "input:…", "focus", "prompt:…",
+// "title:…", "line:…", "beep", "message:…".
 class RecordingWindow final : public WindowOperations {
  public:
   std::string input;
   std::vector<std::string> calls;
 
-  std::string ReadInput() override { return input; }
   void SetInput(const std::string& text) override {
     input = text;
     calls.push_back("input:" + text);
