@@ -17,7 +17,7 @@
 # The commands run in a temporary folder that links every entry of
 # SOURCE_DIR, with build/ and build-test/ linked to BUILD_DIR, so an example
 # names the built programs as build/app/quelbrin-cli or
-# build-test/tests/quelbrin_solver_tests whichever build runs the test. Each
+# build-test/tests/solver/quelbrin_solver_tests whichever build runs the test. Each
 # command or script has 60 seconds. Fails when README.md holds no example, so
 # that a lost marker cannot pass unnoticed.
 set -uo pipefail
