@@ -1,5 +1,6 @@
 #include "dialogue/entry_dialogue.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,23 +20,13 @@ const std::string kEmpty;
 // the input field has cells.
 constexpr std::size_t kLongestNumber = 11;
 
-// The coefficient prompt for the power `power`.
-std::string CoefficientPrompt(std::int32_t power) {
-  std::string prompt(kCoefficientPromptStart);
-  prompt += IntToStr(power);
-  prompt += kCoefficientPromptEnd;
-  return prompt;
-}
-
-// The echo of the coefficient of x^power, whose canonical text is `value`.
-std::string CoefficientEcho(std::int32_t power, std::string_view value) {
-  std::string echo = IntToStr(power);
-  echo += kCoefficientEcho;
-  echo += value;
-  return echo;
-}
-
 }  // namespace
+
+const std::string& EntryDialogue::Text(std::initializer_list<std::string_view> parts) {
+  text_.clear();
+  for (const std::string_view part : parts) text_ += part;
+  return text_;
+}
 
 void EntryDialogue::Submit(std::string_view raw) {
   const std::string_view text = Trim(raw);
@@ -92,7 +83,7 @@ void EntryDialogue::StopPaste() {
 
 void EntryDialogue::Report(std::string_view message) {
   window_.Beep();
-  window_.ShowMessage(std::string(message));
+  window_.ShowMessage(Text({message}));
   window_.SetInput(kEmpty);
   window_.FocusInput();
 }
@@ -104,10 +95,10 @@ void EntryDialogue::AcceptDegree(std::string_view text) {
     return;
   }
   equation_.Degree = degree.value;
-  window_.SetPrompt(CoefficientPrompt(degree.value));
+  window_.SetPrompt(Text({kCoefficientPromptStart, IntToStr(degree.value), kCoefficientPromptEnd}));
   entry_step_ = 1;
   window_.AppendLine(" ");
-  window_.AppendLine(std::string(kDegreeEcho) + IntToStr(degree.value));
+  window_.AppendLine(Text({kDegreeEcho, IntToStr(degree.value)}));
   window_.SetInput(kEmpty);
   window_.FocusInput();
 }
@@ -133,21 +124,21 @@ void EntryDialogue::AcceptCoefficient(std::string_view text) {
       Report(value.refusal);
       return;
     }
-    window_.AppendLine(CoefficientEcho(power, value_text));
+    window_.AppendLine(Text({IntToStr(power), kCoefficientEcho, value_text}));
     entry_step_ = k + 1;
-    window_.SetPrompt(CoefficientPrompt(n - k));
+    window_.SetPrompt(Text({kCoefficientPromptStart, IntToStr(n - k), kCoefficientPromptEnd}));
     window_.SetInput(kEmpty);
     window_.FocusInput();
     return;
   }
 
   equation_.Coefficients[0] = value.value;
-  window_.AppendLine(CoefficientEcho(0, value_text));
+  window_.AppendLine(Text({"0", kCoefficientEcho, value_text}));
   window_.AppendLine(" ");
-  window_.SetTitle(std::string(kBusyTitle));
+  window_.SetTitle(Text({kBusyTitle}));
   AppendRootLines(equation_, window_);
-  window_.SetTitle(std::string(kWindowTitle));
-  window_.SetPrompt(std::string(kDegreePrompt));
+  window_.SetTitle(Text({kWindowTitle}));
+  window_.SetPrompt(Text({kDegreePrompt}));
   entry_step_ = 0;
   window_.SetInput(kEmpty);
   window_.FocusInput();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ class EntryDialogue {
   void Report(std::string_view message);
   void AcceptDegree(std::string_view text);
   void AcceptCoefficient(std::string_view text);
+  // The concatenation of `parts` in text_, for a call of the window, which
+  // copies what it keeps: after the first lines nothing is allocated for a
+  // text (IntToStr's numbers fit a string's own storage).
+  const std::string& Text(std::initializer_list<std::string_view> parts);
 
   WindowOperations& window_;
   // The equation being entered. No equation reads another's numbers: each
@@ -64,6 +69,9 @@ class EntryDialogue {
   Equation equation_;
   // Back to 0 once the search has run (AcceptCoefficient).
   std::int32_t entry_step_ = 0;
+  // The text being built by Text, cleared before each; nothing of one text
+  // is read by the next.
+  std::string text_;
   // The running paste, and the number it submits. StartPaste makes a reader
   // for its text alone, after stopping any paste before it; StopPaste drops
   // the reader and the number once the paste ends, and each Next overwrites
