@@ -107,7 +107,7 @@ std::pair<std::int64_t, std::int64_t> SmallRoot(Rng& rng) {
   return {p, Draw(rng, 1, 3)};
 }
 
-// A pair made like the one below, from support/sibling_pair.h.
+// A pair drawn by support/sibling_pair.h.
 void Siblings(Rng& rng, Lines& lines) {
   const std::optional<support::SiblingPair> pair = support::MakeSiblingPair(rng);
   ASSERT_TRUE(pair.has_value());
@@ -229,16 +229,11 @@ void AnySize(Rng& rng, Lines& lines) {
   lines.push_back(EquationLine(poly.Get(), rng, true));
 }
 
-// The pair that the sibling pairs are made like: degree 8 with the root 1,
-// then degree 4 whose only rational root is -1; both repeat a root modulo
-// 239, and the second's coefficients under the first's higher ones have
-// (x - 1)^2 as a factor.
+// The pair that the sibling pairs are made like.
 Lines ThePair() {
   Rng rng(0);
-  return {EquationLine(Coeffs{698377680, -611893051, -778689551, 248976840, 445043656, 1313319648,
-                              -75265015, -1313383647, 73513440},
-                       rng),
-          EquationLine(Coeffs{735134400, -875448262, -1836928213, 876356049, 1102701600}, rng)};
+  const support::SiblingPair pair = support::HandMadeSiblingPair();
+  return {EquationLine(pair.longer, rng), EquationLine(pair.shorter, rng)};
 }
 
 // A drawn sequence: the pair, then `blocks` blocks of the generators above

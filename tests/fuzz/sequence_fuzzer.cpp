@@ -162,8 +162,7 @@ void Add(std::vector<Made>& made, FmpzPoly&& poly) {
 
 void Add(std::vector<Made>& made, const Coeffs& c) {
   FmpzPoly poly;
-  for (std::size_t i = 0; i < c.size(); ++i)
-    fmpz_poly_set_coeff_si(poly.v, static_cast<slong>(i), c[i]);
+  fmpz_poly_set(poly.v, quelbrin::support::Polynomial(c).Get());
   Add(made, std::move(poly));
 }
 

@@ -51,6 +51,16 @@ struct SiblingPair {
   Coeffs longer, shorter;  // index i: the coefficient of x^i
 };
 
+// The pair that the drawn ones are made like, made by hand: degree 8 with the
+// root 1, then degree 4 whose only rational root is -1. Both have a repeated
+// root modulo 239, and the shorter's coefficients under the longer's higher
+// ones have the factor (x - 1)^2.
+inline SiblingPair HandMadeSiblingPair() {
+  return {{698377680, -611893051, -778689551, 248976840, 445043656, 1313319648, -75265015,
+           -1313383647, 73513440},
+          {735134400, -875448262, -1836928213, 876356049, 1102701600}};
+}
+
 namespace sibling_detail {
 
 using Wide = __int128;
